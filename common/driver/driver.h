@@ -1,0 +1,38 @@
+#pragma once
+// The one interface with two implementations: the window driver (SDL2) and
+// the headless script driver. Nothing above common/driver/ knows which runs.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace krz {
+
+struct Machine;
+
+class Driver {
+public:
+    virtual ~Driver() = default;
+
+    // One poll of the keyboard: delivers the key presses that have arrived
+    // into machine.keys and shows the frame when one is due. May throw
+    // ProgramEnd (window closed) or ScriptEnd (script ran out or met `end`).
+    virtual void poll(Machine& machine) = 0;
+    // Seconds since midnight.
+    virtual double clock_seconds() = 0;
+    // Waits out the rest of a tick of the given period since the previous one.
+    virtual void pace(Machine& machine, double period_seconds) = 0;
+    virtual void beep() = 0;
+    // What the next program gets when this one hands over (the rest of the
+    // script); empty for the window driver.
+    virtual std::string hand_over_script() { return {}; }
+    // Gives the display back before the program ends.
+    virtual void shut_down(Machine&) {}
+};
+
+// The headless driver, when KRZ_SCRIPT names a script; otherwise the window
+// driver with the window titled by the program's name. Either may fail to
+// start: the reason goes to standard error and the result is null.
+std::unique_ptr<Driver> make_driver(std::string_view program_name);
+
+}  // namespace krz

@@ -1,0 +1,67 @@
+#pragma once
+// The headless script driver: keys come from a script, time is virtual and
+// screens and text grids are written to files on request.
+//
+// Script lines: `type TEXT`, `key NAME ...`, `wait N`, `shot FILE`,
+// `text FILE`, `end`; blank lines and lines starting with # are skipped.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/driver/driver.h"
+
+namespace krz {
+
+struct ScriptLine {
+    enum class Kind { keys, wait, shot, text, end } kind;
+    std::vector<std::string> keys;  // for keys: the key texts in order
+    std::int64_t count = 0;         // for wait
+    std::string file;               // for shot and text
+    std::string source;             // the line as written, for the hand-over
+};
+
+// Parses a script; on a bad line returns nothing and sets error to a message
+// naming the line number.
+std::optional<std::vector<ScriptLine>> parse_script(std::string_view text, std::string& error);
+
+class HeadlessDriver : public Driver {
+public:
+    // The virtual clock starts at noon and moves by poll_step per poll and by
+    // the tick period per paced tick.
+    static constexpr double start_of_clock = 12.0 * 3600.0;
+    static constexpr double poll_step = 0.01;
+
+    explicit HeadlessDriver(std::vector<ScriptLine> script);
+
+    void poll(Machine& machine) override;
+    double clock_seconds() override { return clock_; }
+    void pace(Machine& machine, double period_seconds) override;
+    void beep() override { ++beeps_; }
+    std::string hand_over_script() override;
+
+    int beeps() const { return beeps_; }
+    // When set, pace() does not advance the clock (benchmarks).
+    void set_pacing(bool on) { pacing_ = on; }
+
+private:
+    void take_line(Machine& machine, const ScriptLine& line);
+
+    std::vector<ScriptLine> script_;
+    std::size_t next_ = 0;
+    std::int64_t waiting_ = 0;  // polls left of the current `wait`
+    double clock_ = start_of_clock;
+    int beeps_ = 0;
+    bool pacing_ = true;
+};
+
+// Writes the screen as a PNG at the mode's own size (mode 0: the console in
+// the 8 x 16 font, 640 x 400) in the current palette; the text grid as UTF-8.
+// Shared by `shot`/`text` and the window driver's F12.
+void write_screen_png(const struct Screen& screen, const std::string& file);
+void write_text_grid(const struct Screen& screen, const std::string& file);
+
+}  // namespace krz

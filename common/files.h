@@ -1,0 +1,80 @@
+#pragma once
+// File services: record files, number text files, binary input and image
+// files, all by bare name in the current directory.
+//
+// Every write that fails ends in "Disk full". Whole-file writes (number files
+// and image files) go to a temporary file beside the target that is renamed
+// over it only when complete, so a failed write leaves the old file whole.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace krz {
+
+inline constexpr std::size_t record_length = 128;
+
+// An open file of 128-byte records (RAII: closed at the latest when destroyed).
+class RecordFile {
+public:
+    RecordFile() = default;
+    RecordFile(RecordFile&& other) noexcept;
+    RecordFile& operator=(RecordFile&& other) noexcept;
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+    ~RecordFile();
+
+    bool is_open() const { return fd_ >= 0; }
+    const std::string& name() const { return name_; }
+
+private:
+    friend RecordFile open_records(const std::string& name);
+    friend void close_file(RecordFile& file);
+    int fd_ = -1;
+    std::string name_;
+};
+
+// Opens for reading and writing; creates an empty file when none exists.
+RecordFile open_records(const std::string& name);
+// The 2 bytes at (n - 1) * 128 as a signed 16-bit LE value; bytes beyond the
+// end read as 0. n below 1 fails with "Bad record number".
+std::int16_t read_record(RecordFile& file, std::int64_t record);
+// Writes exactly 2 bytes (a signed 16-bit LE value) at the record's start.
+void write_record(RecordFile& file, std::int64_t record, std::int16_t value);
+// Writes exactly 4 bytes (an IEEE single, LE) at the record's start.
+void write_record_single(RecordFile& file, std::int64_t record, float value);
+void close_file(RecordFile& file);
+
+// One number a line in the file form, each line ended by CR LF.
+void write_numbers(const std::string& name, std::span<const std::int64_t> numbers);
+// count numbers, each ended by a comma, a line end or the end of the file;
+// blanks before a number are skipped. Values come back as whole numbers.
+// A missing file: "File not found"; too few numbers: "Input past end of file".
+std::vector<std::int32_t> read_numbers(const std::string& name, std::size_t count);
+
+// An open binary input file (RAII). Created empty when missing.
+class BinaryFile {
+public:
+    std::size_t file_length() const { return bytes_.size(); }
+    // The next byte; 0 past the end.
+    std::uint8_t read_byte();
+    const std::string& name() const { return name_; }
+
+private:
+    friend BinaryFile open_binary(const std::string& name);
+    std::vector<std::uint8_t> bytes_;
+    std::size_t position_ = 0;
+    std::string name_;
+};
+BinaryFile open_binary(const std::string& name);
+
+// Reads the 7-byte header and exactly L data bytes into the start of the
+// storage; bytes beyond the storage are read and discarded. Returns L.
+// Missing: "File not found"; short: "Bad file mode".
+std::size_t load_image_file(const std::string& name, std::span<std::uint8_t> storage);
+// Writes 253, two zero source words, L = count and the first count bytes.
+void save_image_file(const std::string& name, std::span<const std::uint8_t> storage, std::size_t count);
+
+}  // namespace krz

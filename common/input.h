@@ -1,0 +1,32 @@
+#pragma once
+// Line input with echo: the whole-line form and the entry form.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace krz {
+
+struct Machine;
+
+enum class InputForm {
+    whole_line,  // the line exactly as typed
+    entry,       // one value: blanks trimmed, commas end it, quotes keep it whole
+};
+
+// Prints the prompt (and "? " when ask), reads a line with echo (Backspace
+// erases, Enter ends) and, unless stay, moves to the next line. In the entry
+// form a line with more than one value prints "Redo from start" on a line of
+// its own and asks again, prompt included.
+std::string input_line(Machine& machine, std::string_view prompt, bool ask, bool stay, InputForm form);
+
+// The entry form, then the value as a number; not a number: "Redo from start".
+double input_number(Machine& machine, std::string_view prompt, bool ask);
+
+// The entry form's value of a typed line; nothing when it holds more than one
+// value (the line must be asked again).
+std::optional<std::string> parse_entry(std::string_view line);
+
+inline constexpr std::string_view redo_from_start_text = "Redo from start";
+
+}  // namespace krz

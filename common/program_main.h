@@ -1,0 +1,37 @@
+#pragma once
+// The one entry harness: picks the driver, runs a program, shows a failure,
+// ends or hands over.
+//
+// Exit statuses: 0 when the program ended itself, 1 after the failure path,
+// 2 when the driver could not start, 3 when the script ran out or met `end`.
+
+#include <string>
+#include <string_view>
+
+#include "common/driver/driver.h"
+
+namespace krz {
+
+struct Machine;
+using Program = void (*)(Machine&);
+
+inline constexpr int exit_ended = 0;
+inline constexpr int exit_failed = 1;
+inline constexpr int exit_no_driver = 2;
+inline constexpr int exit_script_ended = 3;
+
+struct RunOutcome {
+    int status = exit_ended;
+    std::string hand_over_path;  // set when the program handed over
+};
+
+// Runs the program on the driver in this process and reports how it ended;
+// a failure goes through the failure screen (text, place, "Hit any key to
+// return to system", a key wait) and to standard error.
+RunOutcome run_on_driver(Program program, Driver& driver);
+
+// main() of every program: make_driver, run_on_driver, then exec the program
+// handed over to (with the rest of the script) or return the status.
+int program_main(std::string_view program_name, Program program);
+
+}  // namespace krz
