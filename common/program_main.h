@@ -27,8 +27,9 @@ struct RunOutcome {
 
 // Runs the program on the driver in this process and reports how it ended;
 // a failure goes through the failure screen (text, place, "Hit any key to
-// return to system", a key wait) and to standard error.
-RunOutcome run_on_driver(Program program, Driver& driver);
+// return to system", a key wait) and to standard error. When final_screen
+// is given it receives the screen as the program left it (for tests).
+RunOutcome run_on_driver(Program program, Driver& driver, struct Screen* final_screen = nullptr);
 
 // main() of every program: make_driver, run_on_driver, then exec the program
 // handed over to (with the rest of the script) or return the status.
