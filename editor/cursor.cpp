@@ -1,0 +1,15 @@
+#include "editor/cursor.h"
+
+#include <string>
+
+#include "common/draw_path.h"
+#include "common/numbers.h"
+
+namespace krz {
+
+void draw_outline(Screen& screen, int x, int y, std::string_view path) {
+    draw_path(screen, "bm" + number_text(x) + "," + number_text(y));
+    draw_path(screen, path);
+}
+
+}  // namespace krz

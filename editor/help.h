@@ -1,0 +1,11 @@
+#pragma once
+// The editor's help screen, the main menu's "H".
+
+#include "common/machine.h"
+
+namespace krz {
+
+// Shows the keys and the editor's rules, waits for a key and takes it.
+void show_editor_help(Machine& machine);
+
+}  // namespace krz

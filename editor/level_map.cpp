@@ -1,0 +1,107 @@
+#include "editor/level_map.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "common/keyboard.h"
+#include "editor/cursor.h"
+#include "editor/room_editor.h"
+#include "editor/room_store.h"
+
+namespace krz {
+
+namespace {
+
+// Index = cell code 0..18.
+constexpr std::array<CellMark, cell::highest + 1> cell_marks{{
+    {5, 5, 0},  {5, 5, 7},  {5, 5, 10}, {5, 5, 11}, {5, 5, 13}, {5, 5, 14}, {3, 3, 13},
+    {3, 3, 10}, {3, 3, 11}, {3, 3, 14}, {3, 3, 15}, {5, 5, 1},  {5, 5, 4},  {5, 5, 8},
+    {7, 1, 6},  {1, 7, 6},  {7, 1, 9},  {1, 7, 9},  {5, 5, 6},
+}};
+constexpr CellMark unknown_code_mark{5, 5, 12};
+
+// The map layout: rooms 63 pixels apart across, 48 down.
+constexpr int map_pitch_x = 63;
+constexpr int map_pitch_y = 48;
+constexpr int mark_pitch = 5;
+
+void draw_room_marks(Screen& screen, const RoomGrid& grid, int x0, int y0) {
+    for (int row = 1; row <= room_rows; ++row) {
+        for (int column = 1; column <= room_columns; ++column) {
+            const CellMark mark = cell_mark(grid.at(row, column));
+            const int x = x0 + mark_pitch * (column - 1);
+            const int y = y0 + mark_pitch * (row - 1);
+            fill_box(screen, at(x, y), at(x + mark.dx, y + mark.dy), mark.colour);
+        }
+    }
+}
+
+}  // namespace
+
+CellMark cell_mark(int code) {
+    if (code < 0 || code > cell::highest) return unknown_code_mark;
+    return cell_marks[static_cast<std::size_t>(code)];
+}
+
+void view_level_map(Machine& machine, EditorState& state) {
+    Screen& screen = machine.screen;
+    clear_screen(screen);
+    for (int room = 1; room <= room_count; ++room) {
+        state.current_room = room;
+        editor_load_room(state);
+        draw_room_marks(screen, state.room_grid, 1 + map_pitch_x * (map_column(room) - 1),
+                        1 + map_pitch_y * (map_row(room) - 1));
+    }
+    wait_key(machine);
+}
+
+std::optional<int> select_room(Machine& machine) {
+    Screen& screen = machine.screen;
+    set_text_color(screen, 11);
+    int column = 0;  // 0..9, the box's place in the layout
+    int row = 0;
+    for (;;) {
+        // The box is shown while the keyboard is polled and erased after
+        // the key, so the frame the user sees always has it.
+        const int bx = map_pitch_x * column;
+        const int by = map_pitch_y * row;
+        draw_outline(screen, bx, by, map_box_path);
+        const std::string key = read_key(machine);
+        draw_outline(screen, bx, by, map_box_erase_path);
+
+        if (key == key::up && row > 0) --row;
+        else if (key == key::down && row < map_size - 1) ++row;
+        else if (key == key::left && column > 0) --column;
+        else if (key == key::right && column < map_size - 1) ++column;
+        else if (key == " ") return 1 + column + map_size * row;
+        else if (key == "q" || key == "Q") return std::nullopt;
+    }
+}
+
+void edit_rooms(Machine& machine, EditorState& state) {
+    std::int64_t open_selections = 0;
+    bool editor_next = true;
+    for (;;) {
+        if (editor_next) {
+            if (run_room_editor(machine, state) == RoomEditorExit::room_map) {
+                ++open_selections;
+            } else if (open_selections == 0) {
+                return;
+            }
+            editor_next = false;  // a new selection mode, or the one below starting over
+            continue;
+        }
+        if (const std::optional<int> room = select_room(machine)) {
+            state.carry = Carry::none;
+            state.current_room = *room;
+            editor_next = true;
+            continue;
+        }
+        // "q": this selection mode closes, and the room editor below it too.
+        --open_selections;
+        if (open_selections == 0) return;
+    }
+}
+
+}  // namespace krz

@@ -1,0 +1,12 @@
+#pragma once
+// krzedit: start-up, the episode question, the picture set and the main menu.
+
+#include "common/machine.h"
+
+namespace krz {
+
+// The editor program: asks for the episode, loads its pictures and runs the
+// main menu until "Q" ends the program or "G" hands over to grfconv.
+void run_editor(Machine& machine);
+
+}  // namespace krz

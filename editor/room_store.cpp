@@ -1,0 +1,62 @@
+#include "editor/room_store.h"
+
+#include "common/frame.h"
+#include "editor/pictures.h"
+
+namespace krz {
+
+int edge_length(Edge edge) {
+    return edge == Edge::west || edge == Edge::east ? room_rows : room_columns;
+}
+
+CellPlace edge_cell(Edge edge, int k) {
+    switch (edge) {
+    case Edge::west: return {k, 1};
+    case Edge::east: return {k, room_columns};
+    case Edge::north: return {1, k};
+    case Edge::south: return {room_rows, k};
+    }
+    return {1, 1};
+}
+
+Edge receiving_edge(Carry carry) {
+    switch (carry) {
+    case Carry::from_right: return Edge::east;
+    case Carry::from_below: return Edge::south;
+    case Carry::from_above: return Edge::north;
+    case Carry::from_left:
+    case Carry::none: break;
+    }
+    return Edge::west;
+}
+
+void editor_load_room(EditorState& state) {
+    state.room_grid = read_room(level_file_name(state.episode), state.current_room);
+    if (state.carry == Carry::none) return;
+    const Edge edge = receiving_edge(state.carry);
+    for (int k = 1; k <= edge_length(edge); ++k) {
+        const std::int16_t code = state.edge_buffer[static_cast<std::size_t>(k - 1)];
+        if (code == 0) continue;
+        const CellPlace place = edge_cell(edge, k);
+        state.room_grid.at(place.row, place.column) = code;
+    }
+}
+
+void editor_save_room(const EditorState& state) {
+    write_room(level_file_name(state.episode), state.current_room, state.room_grid);
+}
+
+void editor_draw_room(Screen& screen, const EditorState& state) {
+    for (int row = 1; row <= room_rows; ++row) {
+        for (int column = 1; column <= room_columns; ++column) {
+            const ImageStorage* picture = cell_picture(state.pictures, state.room_grid.at(row, column));
+            if (picture != nullptr) put_image(screen, at(cell_x(column), cell_y(row)), *picture, Action::Pset);
+        }
+    }
+}
+
+void editor_draw_frame(Screen& screen, const EditorState& state) {
+    draw_tile_frame(screen, state.pictures.border01);
+}
+
+}  // namespace krz

@@ -1,0 +1,38 @@
+#pragma once
+// The room store: the editor's only path to and from the level file for
+// single rooms, with the edge carry on the way in, and the two drawings of
+// the room editor's screen.
+
+#include "common/screen.h"
+#include "editor/editor_state.h"
+
+namespace krz {
+
+// One side of a room, as a line of cells.
+enum class Edge { west, east, north, south };
+
+struct CellPlace {
+    int row;
+    int column;
+};
+
+// 9 cells for the west and east edges, 12 for the north and south edges.
+int edge_length(Edge edge);
+// Cell k (from 1) of the edge: top to bottom, or left to right.
+CellPlace edge_cell(Edge edge, int k);
+// The edge of the loaded room that takes the edge buffer.
+Edge receiving_edge(Carry carry);
+
+// Replaces the room grid with the current room as stored in the episode's
+// level file, then gives every non-zero edge buffer entry to its receiving
+// cell. The carry direction and the buffer stay as they are.
+void editor_load_room(EditorState& state);
+// Writes the 108 cells of the room grid into the current room's slot.
+void editor_save_room(const EditorState& state);
+// Puts the picture of every cell coded 1..18 at its cell with PSET; other
+// cells are left as they are on the screen.
+void editor_draw_room(Screen& screen, const EditorState& state);
+// The frame of border01 tiles around the room area (the game's tile frame).
+void editor_draw_frame(Screen& screen, const EditorState& state);
+
+}  // namespace krz
