@@ -1,0 +1,59 @@
+#pragma once
+// Running a program in-process on the headless driver, and small file helpers
+// for tests that prepare or inspect the current directory.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/program_main.h"
+#include "common/screen.h"
+
+namespace krz::test {
+
+// A fresh, empty temporary folder that is the current directory for the
+// object's lifetime; the previous current directory comes back afterwards and
+// the folder is removed.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path previous_;
+};
+
+struct HeadlessRun {
+    int status = 0;
+    std::string hand_over_path;   // set when the program handed over
+    std::string rest_of_script;   // what the handed-over program would get
+    int beeps = 0;
+    krz::Screen screen;           // as the program left it
+};
+
+// Parses the script text (a parse error fails the test and gives status 2),
+// runs the program on a headless driver in this process and reports the end.
+HeadlessRun run_headless(krz::Program program, std::string_view script);
+
+void write_file(const std::string& name, std::span<const std::uint8_t> bytes);
+void write_file(const std::string& name, std::string_view text);
+// The whole file; empty when it does not exist (use std::filesystem::exists
+// to tell the two apart).
+std::vector<std::uint8_t> read_file(const std::string& name);
+std::string read_text(const std::string& name);
+
+// An image file holding a width x height block of one colour in the planar
+// layout, followed by zero bytes up to 2 * storage_elements data bytes (at
+// least the block itself).
+void write_block_file(const std::string& name, int width, int height, int colour,
+                      std::size_t storage_elements);
+
+}  // namespace krz::test
