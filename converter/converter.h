@@ -1,0 +1,11 @@
+#pragma once
+// grfconv: turns a GIF87a picture into an image file and its size file.
+
+namespace krz {
+
+struct Machine;
+
+// The whole run: names, reading and drawing, crop, capture and save, view.
+[[noreturn]] void run_converter(Machine& machine);
+
+}  // namespace krz
