@@ -1,0 +1,18 @@
+#include "game/game_state.h"
+
+#include "common/failure.h"
+
+namespace krz::game {
+
+std::int16_t& orb_entry(Game& game) {
+    if (game.room_number < 1 || game.room_number > orb_table_entries) {
+        fail(failure_text::subscript_out_of_range, "orb table");
+    }
+    return game.orb_table[static_cast<std::size_t>(game.room_number - 1)];
+}
+
+std::string episode_file(const Game& game, std::string_view base_name) {
+    return std::string(base_name) + episode_suffix(game.episode);
+}
+
+}  // namespace krz::game

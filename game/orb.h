@@ -1,0 +1,27 @@
+#pragma once
+// The orb: the hostile robot of a room. It starts on its room's code-10 cell,
+// roams four pixels a tick, turns towards the tank on some ticks, reverses in
+// front of any cell that is not empty, and is destroyed for good (costing 13
+// strength) when it reaches the tank's cell.
+
+#include "game/game_state.h"
+
+namespace krz::game {
+
+inline constexpr int orb_contact_cost = 13;
+
+// Part of the room drawing, for a code-10 cell at (x, y): draws the orb there
+// and makes it the room's live orb when the room's orb is alive and no
+// destroyed orb is waiting to be cleared.
+void place_orb(Game& game, int x, int y);
+
+// One move of the live orb.
+void orb_step(Game& game);
+
+// XOR-erases the orb picture when an orb step put it there.
+void erase_orb(Game& game);
+
+// The tick after a contact: redraws the room without its orb and puts the tank back.
+void clear_destroyed_orb(Game& game);
+
+}  // namespace krz::game

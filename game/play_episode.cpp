@@ -1,0 +1,59 @@
+#include "game/play_episode.h"
+
+#include <memory>
+
+#include "common/keyboard.h"
+#include "game/key_pairs.h"
+#include "game/play_loop.h"
+#include "game/saved_game.h"
+#include "game/status_row.h"
+#include "game/title.h"
+
+namespace krz::game {
+
+namespace {
+
+void set_new_game(Game& game) {
+    game.room_number = new_game_room;
+    game.tank_y = new_game_tank_y;
+    game.tank_x = new_game_tank_x;
+    game.key_states.fill(key_state::not_found);
+    game.strength = new_game_strength;
+}
+
+// Shared by a new and a resumed game.
+[[noreturn]] void start_play(Game& game) {
+    game.speed = 1;
+    game.tank_facing = direction::no_tank;
+    game.debug_display = 0;
+    game.orb_direction = direction::orb_placed;
+    game.room_signal = room_signal::none;
+    game.command_key = key::down;
+    set_screen_mode(game.screen, 12);
+    clear_screen(game.screen);
+    draw_frame_and_status_row(game);
+    play(game);
+}
+
+}  // namespace
+
+void play_episode(Machine& machine, int episode) {
+    // The pictures' storages are large: the state lives on the heap.
+    const auto game = std::make_unique<Game>(machine, episode);
+    load_pictures(game->pictures, episode);
+    switch (title_menu(*game)) {
+        case MenuChoice::new_game:
+            set_new_game(*game);
+            break;
+        case MenuChoice::resume:
+            load_game(*game);
+            break;
+        case MenuChoice::quit:
+            set_screen_mode(machine.screen, 9);
+            clear_screen(machine.screen);
+            end_program(machine);
+    }
+    start_play(*game);
+}
+
+}  // namespace krz::game

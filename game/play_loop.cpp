@@ -1,0 +1,167 @@
+#include "game/play_loop.h"
+
+#include "common/keyboard.h"
+#include "game/orb.h"
+#include "game/room.h"
+#include "game/saved_game.h"
+#include "game/status_row.h"
+#include "game/strength.h"
+#include "game/tank.h"
+
+namespace krz::game {
+
+namespace {
+
+constexpr int west_limit = 26;
+constexpr int east_limit = 574;
+constexpr int north_limit = 23;
+constexpr int south_limit = 415;
+
+// What space makes the command: it matches no command, so the tank stands.
+const std::string standing_command = "a";
+
+// Carries the tank over an edge of the play area into the neighbouring room;
+// on the outer edges of the map the tank keeps its place beyond the limit.
+void check_edges(Game& game) {
+    if (game.tank_x < west_limit && west_of(game.room_number) != 0) {
+        game.room_number = west_of(game.room_number);
+        tank_toggle(game);
+        game.tank_x = east_limit;
+        game.room_signal = room_signal::room_changed;
+    }
+    if (game.tank_x > east_limit && east_of(game.room_number) != 0) {
+        game.room_number = east_of(game.room_number);
+        tank_toggle(game);
+        game.tank_x = west_limit;
+        game.room_signal = room_signal::room_changed;
+    }
+    if (game.tank_y < north_limit && north_of(game.room_number) != 0) {
+        game.room_number = north_of(game.room_number);
+        tank_toggle(game);
+        game.tank_y = south_limit;
+        game.room_signal = room_signal::room_changed;
+    }
+    if (game.tank_y > south_limit && south_of(game.room_number) != 0) {
+        game.room_number = south_of(game.room_number);
+        tank_toggle(game);
+        game.tank_y = north_limit;
+        game.room_signal = room_signal::room_changed;
+    }
+    if (game.debug_display == 1) {
+        locate(game.screen, 1, 25);
+        print_text(game.screen, " Grid:");
+        print_number(game.screen, game.room_number);
+        print_text(game.screen, "Row:");
+        print_number(game.screen, game.tank_y);
+        print_text(game.screen, "Column");
+        print_number(game.screen, game.tank_x);
+        new_line(game.screen);
+    }
+}
+
+void leave_room(Game& game) {
+    game.orb_direction = direction::orb_placed;
+    game.room_signal = room_signal::none;
+    if (game.orb_y >= 10) erase_orb(game);
+    fill_box(game.screen, at(20, 15), at(620, 465), 0);
+    put_energy_gauge(game);
+}
+
+// The step of an arrow, or false for any other command.
+bool arrow_step(const std::string& command, int& facing, int& dx, int& dy) {
+    dx = 0;
+    dy = 0;
+    if (command == key::up) { facing = direction::up; dy = -4; return true; }
+    if (command == key::down) { facing = direction::down; dy = 4; return true; }
+    if (command == key::left) { facing = direction::left; dx = -4; return true; }
+    if (command == key::right) { facing = direction::right; dx = 4; return true; }
+    return false;
+}
+
+void move_tank(Game& game, int facing, int dx, int dy) {
+    tank_toggle(game);
+    game.tank_x += dx;
+    game.tank_y += dy;
+    // The check still sees the facing of the previous step.
+    tank_step_check(game);
+    put_picture(game, tank_picture(facing), game.tank_x, game.tank_y, Action::Or);
+    game.tank_facing = facing;
+}
+
+void act_on(Game& game, const std::string& command) {
+    int facing = 0;
+    int dx = 0;
+    int dy = 0;
+    if (arrow_step(command, facing, dx, dy)) {
+        move_tank(game, facing, dx, dy);
+    } else if (command == "Q" || command == "q") {
+        ask_save_and_quit(game);
+    } else if (command == "P" || command == "p") {
+        wait_key(game.machine);  // the key that ends the pause stays queued for the next tick
+    } else if (command == "S" || command == "s") {
+        game.speed = game.speed == 1 ? 2 : 1;
+    } else if (command == "G") {
+        game.debug_display = 0;
+    } else if (command == "g") {
+        game.debug_display = 1;
+    } else if (command == " ") {
+        game.command_key = standing_command;
+    }
+}
+
+}  // namespace
+
+void enter_room(Game& game) {
+    read_room(game);
+    draw_room(game);
+    put_energy_gauge(game);
+    tank_toggle(game);
+    // The start room's overlay is XORed onto the play area; its pixels stop the tank.
+    if (game.room_number == start_room) put_picture(game, Picture::krzkeys1, 250, 180, Action::Xor);
+    while (read_key(game.machine).empty()) {
+    }
+}
+
+TickEnd play_tick(Game& game) {
+    const std::string first_key = read_key(game.machine);
+    if (!first_key.empty()) game.command_key = first_key;
+    game.previous_tank_y = game.tank_y;
+    game.previous_tank_x = game.tank_x;
+    check_edges(game);
+    if (game.room_signal == room_signal::room_changed) {
+        leave_room(game);
+        return TickEnd::room_entry;
+    }
+    if (game.room_signal == room_signal::strength_exhausted) lose_game(game);
+
+    // A key pressed between the two reads is lost and the tick acts on the
+    // first key alone (or on nothing when there was none).
+    const std::string second_key = read_key(game.machine);
+    act_on(game, second_key.empty() ? std::string(game.command_key) : first_key);
+
+    double period = tick_period_seconds;
+    if (game.orb_y == 0) {
+        if (game.speed == 2) period *= 2;
+        if (game.orb_direction == direction::orb_destroyed) clear_destroyed_orb(game);
+    } else {
+        orb_step(game);
+    }
+    if (game.debug_display == 1) {
+        locate(game.screen, 1, 5);
+        print_number(game.screen, game.orb_direction);
+        new_line(game.screen);
+    }
+    show_strength(game);
+    pace_tick(game.machine, period);
+    return TickEnd::next_tick;
+}
+
+void play(Game& game) {
+    for (;;) {
+        enter_room(game);
+        while (play_tick(game) == TickEnd::next_tick) {
+        }
+    }
+}
+
+}  // namespace krz::game

@@ -1,0 +1,77 @@
+#include "game/room.h"
+
+#include <optional>
+
+#include "game/key_pairs.h"
+#include "game/orb.h"
+#include "game/status_row.h"
+
+namespace krz::game {
+
+namespace {
+
+// The picture of a wall piece, wall block or the exit.
+std::optional<Picture> fixed_picture(int code) {
+    switch (code) {
+        case cell::wall_block_1: return Picture::sqwall01;
+        case cell::wall_block_2: return Picture::sqwall02;
+        case cell::wall_block_3: return Picture::sqwall03;
+        case cell::wall_block_4: return Picture::sqwall04;
+        case cell::hwall01: return Picture::hwall01;
+        case cell::vwall01: return Picture::vwall01;
+        case cell::hwall02: return Picture::hwall02;
+        case cell::vwall02: return Picture::vwall02;
+        case cell::exit_cell: return Picture::exit01;
+        default: return std::nullopt;
+    }
+}
+
+void draw_cell(Game& game, int row, int column) {
+    std::int16_t& code = game.room_grid.at(row, column);
+    const int x = cell_x(column);
+    const int y = cell_y(row);
+    if (code == cell::empty) {
+        // One pixel larger than the cell on every side: a later neighbour's
+        // picture covers the overlap, an earlier one loses its last column or row.
+        fill_box(game.screen, at(x - 1, y - 1), at(x + cell_size, y + cell_size), 0);
+    } else if (const auto picture = fixed_picture(code)) {
+        put_picture(game, *picture, x, y, Action::Pset);
+    } else if (const auto door = pair_of_door(code)) {
+        if (game.key_states[*door] < key_state::door_opened) {
+            put_picture(game, key_pairs[*door].door_picture, x, y, Action::Pset);
+        } else if (game.key_states[*door] == key_state::door_opened) {
+            code = cell::empty;
+        }
+    } else if (const auto key = pair_of_key(code)) {
+        // A key whose door is open is left in the grid, unseen: it can be taken again.
+        if (game.key_states[*key] == key_state::not_found) {
+            put_picture(game, key_pairs[*key].key_picture, x, y, Action::Pset);
+        } else if (game.key_states[*key] == key_state::carried) {
+            code = cell::empty;
+        }
+    } else if (code == cell::orb_start) {
+        place_orb(game, x, y);
+    }
+}
+
+}  // namespace
+
+void read_room(Game& game) {
+    if (game.debug_display == 1) {
+        locate(game.screen, 2, 1);
+        print_number(game.screen, game.room_number);
+        new_line(game.screen);
+    }
+    game.room_grid = krz::read_room(episode_file(game, "levels"), game.room_number);
+}
+
+void draw_room(Game& game) {
+    game.orb_y = 0;
+    game.orb_x = 0;
+    put_energy_gauge(game);
+    for (int row = 1; row <= room_rows; ++row) {
+        for (int column = 1; column <= room_columns; ++column) draw_cell(game, row, column);
+    }
+}
+
+}  // namespace krz::game
