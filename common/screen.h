@@ -101,6 +101,11 @@ int get_pixel(const Screen& screen, Point point);
 void set_palette(Screen& screen, std::span<const int, 16> values);
 Rgb ega_colour(int value);
 
+// Moves the pen without drawing (a step-form point from the pen). Points far
+// off the screen are held within 2^28 of the origin so no arithmetic on them
+// can overflow.
+void move_pen(Screen& screen, Point point);
+
 // The current pen as an absolute point.
 inline Point pen(const Screen& screen) { return at(screen.pen_x, screen.pen_y); }
 
