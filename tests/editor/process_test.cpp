@@ -1,0 +1,133 @@
+// Scenarios that need krzedit as a process of its own: starting the
+// converter beside it, and a level file that the disk cannot hold.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+#include "tests/editor/editor_fixture.h"
+
+namespace krz::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProcessEnd {
+    int status = -1;
+    std::string errors;  // standard error
+};
+
+// Runs the program with the script from the current folder; a file size
+// limit, when given, makes every write beyond it fail.
+ProcessEnd run_process(const fs::path& program, const std::string& script,
+                       std::optional<rlim_t> file_size_limit = std::nullopt) {
+    write_file("script.txt", script);
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("KRZ_SCRIPT", "script.txt", 1);
+        if (freopen("errors.txt", "w", stderr) == nullptr) _exit(125);
+        if (file_size_limit) {
+            signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the process
+            const rlimit limit{*file_size_limit, *file_size_limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(126);
+    }
+    ProcessEnd end;
+    int status = 0;
+    waitpid(child, &status, 0);
+    end.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    end.errors = read_text("errors.txt");
+    return end;
+}
+
+// krzedit copied alone into a folder of its own.
+fs::path lone_editor() {
+    fs::create_directory("bin");
+    const fs::path editor = fs::absolute("bin/krzedit");
+    fs::copy_file(KRZEDIT_PATH, editor);
+    return editor;
+}
+
+TEST(ConverterCommand, WithNoConverterBesideTheEditorFails) {
+    ScratchDir dir;
+    write_editor_pictures(1);
+    const ProcessEnd end = run_process(lone_editor(), start_editor() + menu_choice("G"));
+    EXPECT_EQ(end.status, exit_failed);
+    EXPECT_NE(end.errors.find("File not found"), std::string::npos) << end.errors;
+}
+
+TEST(ConverterCommand, StartsTheProgramBesideTheEditor) {
+    ScratchDir dir;
+    write_editor_pictures(1);
+    const fs::path editor = lone_editor();
+    write_file("bin/grfconv", "#!/bin/sh\necho started > converter_ran.txt\n");
+    fs::permissions("bin/grfconv", fs::perms::owner_all);
+    // A grfconv in the current folder is never the one started.
+    write_file("grfconv", "#!/bin/sh\necho wrong > wrong_converter_ran.txt\n");
+    fs::permissions("grfconv", fs::perms::owner_all);
+    const ProcessEnd end = run_process(editor, start_editor() + menu_choice("g"));
+    EXPECT_EQ(end.status, 0) << end.errors;
+    EXPECT_EQ(read_text("converter_ran.txt"), "started\n");
+    EXPECT_FALSE(fs::exists("wrong_converter_ran.txt"));
+}
+
+// The file ends inside room 55, in front of row 5, and may not grow: the save
+// writes rows 1 to 4, fails on row 5 with "Disk full" and stops. What it
+// wrote stays; nothing else of the file changes.
+TEST(FailedSave, StopsWithDiskFullKeepingWhatWasWritten) {
+    ScratchDir dir;
+    write_editor_pictures(1);
+    const std::size_t length = static_cast<std::size_t>(record_number(55, 5, 1) - 1) * record_length;
+    std::vector<std::uint8_t> stored(length, 0);
+    for (int room = 1; room <= 54; ++room) {
+        for (int cell = 0; cell < records_per_room; ++cell) {
+            stored[static_cast<std::size_t>((room - 1) * records_per_room + cell) * record_length] = 1;
+        }
+    }
+    std::fill(stored.begin() + static_cast<std::ptrdiff_t>((record_number(55, 1, 1) - 1) * record_length),
+              stored.end(), 0xAB);
+    write_file("levels.001", stored);
+
+    const ProcessEnd end = run_process(lone_editor(), open_room_editor() + keys("right") + typed("K") + typed("S"),
+                                       length);
+    EXPECT_EQ(end.status, exit_failed);
+    EXPECT_NE(end.errors.find("Disk full"), std::string::npos) << end.errors;
+
+    std::vector<std::uint8_t> expected = stored;
+    // Rows 1 to 4 of room 55 were written back: the codes as loaded (0xABAB)
+    // and the new 18 in row 1, column 2.
+    const std::size_t code_18 = static_cast<std::size_t>(record_number(55, 1, 2) - 1) * record_length;
+    expected[code_18] = 18;
+    expected[code_18 + 1] = 0;
+    EXPECT_EQ(read_file("levels.001"), expected);
+}
+
+// Initialisation in a file that may not grow past room 50: rooms 1 to 50
+// are cleared, then "Disk full".
+TEST(FailedInitialisation, StopsWithDiskFullAfterTheWholeRoomsBefore) {
+    ScratchDir dir;
+    write_editor_pictures(1);
+    const std::size_t limit = static_cast<std::size_t>(50 * records_per_room) * record_length;
+    write_file("levels.001", std::vector<std::uint8_t>(1000, 0x77));
+    const ProcessEnd end =
+        run_process(lone_editor(), start_editor() + menu_choice("I") + typed("y") + keys("enter"), limit);
+    EXPECT_EQ(end.status, exit_failed);
+    EXPECT_NE(end.errors.find("Disk full"), std::string::npos) << end.errors;
+    const std::vector<std::uint8_t> bytes = read_file("levels.001");
+    EXPECT_EQ(bytes.size(), limit - 128 + 4);
+    for (int room = 1; room <= 50; ++room) EXPECT_EQ(read_room("levels.001", room), RoomGrid{}) << room;
+}
+
+}  // namespace
+}  // namespace krz::test
