@@ -31,6 +31,9 @@ public:
 
 private:
     friend RecordFile open_records(const std::string& name);
+    friend std::int16_t read_record(RecordFile& file, std::int64_t record);
+    friend void write_record(RecordFile& file, std::int64_t record, std::int16_t value);
+    friend void write_record_single(RecordFile& file, std::int64_t record, float value);
     friend void close_file(RecordFile& file);
     int fd_ = -1;
     std::string name_;

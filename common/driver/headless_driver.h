@@ -4,6 +4,14 @@
 //
 // Script lines: `type TEXT`, `key NAME ...`, `wait N`, `shot FILE`,
 // `text FILE`, `end`; blank lines and lines starting with # are skipped.
+//
+// How a run goes: the program runs until it polls. At a poll the driver takes
+// lines in order (keys go into the queue as their line is taken, shots and
+// texts are written at once) until it meets a `wait N` or the end of the
+// script. The poll that meets `wait N` is the first of its N polls, and the
+// next N - 1 polls take nothing (`wait 0` is no wait at all). Meeting the end
+// of the script, or `end`, throws ScriptEnd at that poll; so a script lets the
+// program see its last keys by ending with a wait.
 
 #include <cstdint>
 #include <memory>
@@ -25,26 +33,28 @@ struct ScriptLine {
 };
 
 // Parses a script; on a bad line returns nothing and sets error to a message
-// naming the line number.
+// naming the line number ("line 3: ...").
 std::optional<std::vector<ScriptLine>> parse_script(std::string_view text, std::string& error);
 
 class HeadlessDriver : public Driver {
 public:
     // The virtual clock starts at noon and moves by poll_step per poll and by
-    // the tick period per paced tick.
+    // the tick period per paced tick; it wraps at midnight like a real one.
     static constexpr double start_of_clock = 12.0 * 3600.0;
     static constexpr double poll_step = 0.01;
 
     explicit HeadlessDriver(std::vector<ScriptLine> script);
 
     void poll(Machine& machine) override;
-    double clock_seconds() override { return clock_; }
+    double clock_seconds() override;
     void pace(Machine& machine, double period_seconds) override;
     void beep() override { ++beeps_; }
+    // The lines not yet taken, after what is left of a wait in progress.
     std::string hand_over_script() override;
 
     int beeps() const { return beeps_; }
-    // When set, pace() does not advance the clock (benchmarks).
+    std::uint64_t polls() const { return polls_; }
+    // When off, pace() does not advance the clock (benchmarks).
     void set_pacing(bool on) { pacing_ = on; }
 
 private:
@@ -53,14 +63,17 @@ private:
     std::vector<ScriptLine> script_;
     std::size_t next_ = 0;
     std::int64_t waiting_ = 0;  // polls left of the current `wait`
-    double clock_ = start_of_clock;
+    // Counted rather than summed, so the clock carries no rounding drift.
+    std::uint64_t polls_ = 0;
+    double paced_seconds_ = 0;
     int beeps_ = 0;
     bool pacing_ = true;
 };
 
 // Writes the screen as a PNG at the mode's own size (mode 0: the console in
 // the 8 x 16 font, 640 x 400) in the current palette; the text grid as UTF-8.
-// Shared by `shot`/`text` and the window driver's F12.
+// Shared by `shot`/`text` and the window driver's F12. Identical screens give
+// identical bytes. A file that cannot be written is a failure naming it.
 void write_screen_png(const struct Screen& screen, const std::string& file);
 void write_text_grid(const struct Screen& screen, const std::string& file);
 
