@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "common/failure.h"
@@ -68,13 +69,18 @@ void read_colour_table(Screen& screen, GifState& state) {
     new_line(screen);
 }
 
+// "label a ,b " and a line end.
+void report_pair(Screen& screen, std::string_view label, int first, int second) {
+    print_text(screen, label);
+    print_number(screen, first);
+    print_text(screen, ",");
+    print_number(screen, second);
+    new_line(screen);
+}
+
 void report_image_descriptor(Screen& screen, const gif::ImageDescriptor& image) {
     new_line(screen);
-    print_text(screen, "Left/top offset:");
-    print_number(screen, image.left);
-    print_text(screen, ",");
-    print_number(screen, image.top);
-    new_line(screen);
+    report_pair(screen, "Left/top offset:", image.left, image.top);
     print_text(screen, "Width x height/interlace:");
     print_number(screen, image.width);
     print_text(screen, "x");
@@ -86,11 +92,7 @@ void report_image_descriptor(Screen& screen, const gif::ImageDescriptor& image) 
 
 void report_code_setup(Screen& screen, const gif::CodeSetup& codes) {
     new_line(screen);
-    print_text(screen, "Clear code/EOF code:");
-    print_number(screen, codes.clear_code);
-    print_text(screen, ",");
-    print_number(screen, codes.end_code);
-    new_line(screen);
+    report_pair(screen, "Clear code/EOF code:", codes.clear_code, codes.end_code);
 }
 
 // Shows the running count of raster bytes, each over the last on its row.

@@ -1,0 +1,27 @@
+#pragma once
+// Pictures from programs nobody here wrote: GIF87a files made by ImageMagick
+// at test time, and giflib's reading of any GIF file.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/converter/gif_bytes.h"
+
+namespace krz::test {
+
+// `convert -seed 7 ARGUMENTS GIF87:file`, read back; nothing when ImageMagick
+// is not installed or fails.
+std::optional<Bytes> imagemagick_gif(const std::string& arguments);
+
+struct GiflibPicture {
+    int width = 0;
+    int height = 0;
+    bool interlaced = false;
+    int colour_count = 0;
+    std::vector<unsigned char> pixels;  // colour indices, rows top to bottom
+};
+// DGifSlurp of the bytes; nothing when giflib cannot read them.
+std::optional<GiflibPicture> giflib_decode(const Bytes& file);
+
+}  // namespace krz::test
