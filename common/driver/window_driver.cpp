@@ -1,0 +1,406 @@
+// The window driver: the frame buffer in a resizable SDL window, keys from
+// SDL's keyboard and text events, the bell through SDL audio.
+//
+// Frames go out only at polls and paced waits, and at most once per display
+// refresh, so a picture half drawn (an XOR erase before its redraw) is never
+// shown. A program that keeps polling without drawing is waiting for a key:
+// after a short grace its polls sleep in SDL until an event comes or the next
+// frame is due, so it costs almost no CPU.
+
+#include "common/driver/window_driver.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/driver/headless_driver.h"
+#include "common/driver/window_keys.h"
+#include "common/driver/window_picture.h"
+#include "common/driver/window_sound.h"
+#include "common/failure.h"
+#include "common/machine.h"
+
+namespace krz {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// SDL is asked for new events at most this often: a program may poll millions
+// of times a second between the steps of its work.
+constexpr auto pump_interval = milliseconds(1);
+// Polls with nothing drawn in between (and no paced tick) before a poll may
+// sleep, and how long the program must have been drawing nothing. The grace
+// keeps a program that polls between steps of work that happen not to draw
+// (the converter decoding rows below the screen) at full speed.
+constexpr int idle_polls_before_sleeping = 3;
+constexpr auto idle_grace = milliseconds(20);
+constexpr int fallback_refresh_hertz = 60;
+constexpr int presenting_share = 4;  // presenting takes at most 1/4 of the time
+// A tick longer than this is taken as this (a bad period must not overflow the clock).
+constexpr double longest_tick_seconds = 3600.0;
+constexpr int base_width = 640;
+constexpr int base_height = 480;
+constexpr int window_decoration_allowance = 64;
+constexpr int most_screenshots = 999;
+
+std::string one_line(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+class WindowDriver final : public Driver {
+public:
+    explicit WindowDriver(std::string_view title) : title_(title) {}
+    WindowDriver(const WindowDriver&) = delete;
+    WindowDriver& operator=(const WindowDriver&) = delete;
+    ~WindowDriver() override { close_all(); }
+
+    bool open(std::string& error);
+
+    void poll(Machine& machine) override;
+    double clock_seconds() override;
+    void pace(Machine& machine, double period_seconds) override;
+    void beep() override { bell_.beep(); }
+    void shut_down(Machine&) override { close_all(); }
+
+private:
+    void take_events(Machine& machine, Clock::time_point now);
+    void take_events_when_due(Machine& machine, Clock::time_point now);
+    void handle(Machine& machine, const SDL_Event& event);
+    void key_down(Machine& machine, const SDL_KeyboardEvent& event);
+    bool frame_waiting(const Screen& screen) const;
+    Clock::time_point next_frame_time() const { return last_present_ + present_interval_; }
+    void present_when_due(const Screen& screen, Clock::time_point now);
+    void present(const Screen& screen);
+    void sleep_for_event(Clock::duration longest);
+    void toggle_full_screen();
+    void save_screenshot(const Screen& screen) const;
+    void close_all();
+
+    std::string title_;
+    bool video_started_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    PictureSize texture_size_;
+    std::vector<std::uint32_t> argb_;
+    WindowBell bell_;
+    bool closed_ = false;  // the window was closed: every later poll ends the program
+
+    // Frames.
+    Clock::duration frame_interval_ = std::chrono::microseconds(1'000'000 / fallback_refresh_hertz);
+    // Frames go out once per refresh, or less often when presenting is slow
+    // (a software renderer): at most a quarter of a busy program's time.
+    Clock::duration present_interval_ = frame_interval_;
+    Clock::time_point last_present_{};
+    std::uint64_t presented_generation_ = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t converted_generation_ = std::numeric_limits<std::uint64_t>::max();
+    bool redraw_ = true;  // the window needs the frame again (exposed, resized)
+
+    // Events and idleness.
+    Clock::time_point last_pump_{};
+    int keys_awaiting_text_ = 0;  // keys gone down whose character may come as text input
+    bool modifier_alone_ = false; // a modifier is down and no other key went down since
+    std::uint64_t generation_at_last_poll_ = std::numeric_limits<std::uint64_t>::max();
+    bool paced_since_last_poll_ = false;
+    int idle_polls_ = 0;
+    Clock::time_point idle_since_{};
+
+    // Paced ticks.
+    bool ticked_ = false;
+    Clock::time_point last_tick_{};
+};
+
+bool WindowDriver::open(std::string& error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = one_line("cannot open a window (no display): " + std::string(SDL_GetError()));
+        return false;
+    }
+    video_started_ = true;
+
+    // The largest whole multiple of 640 x 480 that fits on the display.
+    int scale = 1;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        scale = std::max(1, std::min(usable.w / base_width,
+                                     (usable.h - window_decoration_allowance) / base_height));
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               base_width * scale, base_height * scale, SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) {
+        error = one_line("cannot open a window: " + std::string(SDL_GetError()));
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, base_width / 2, base_height / 2);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) {
+        error = one_line("cannot draw in the window: " + std::string(SDL_GetError()));
+        return false;
+    }
+    SDL_DisplayMode display{};
+    const int display_index = SDL_GetWindowDisplayIndex(window_);
+    if (SDL_GetCurrentDisplayMode(display_index < 0 ? 0 : display_index, &display) == 0 &&
+        display.refresh_rate >= 30 && display.refresh_rate <= 360)
+        frame_interval_ = std::chrono::microseconds(1'000'000 / display.refresh_rate);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    SDL_StartTextInput();
+    // The mouse plays no part: its events would only wake a waiting program.
+    for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
+        SDL_EventState(type, SDL_IGNORE);
+    return true;
+}
+
+void WindowDriver::close_all() {
+    bell_.close();
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    if (video_started_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+        video_started_ = false;
+    }
+}
+
+void WindowDriver::poll(Machine& machine) {
+    if (closed_ || window_ == nullptr) throw ProgramEnd{};
+    const Clock::time_point now = Clock::now();
+    const std::uint64_t generation = machine.screen.generation;
+    const bool idle = generation == generation_at_last_poll_ && !paced_since_last_poll_;
+    generation_at_last_poll_ = generation;
+    paced_since_last_poll_ = false;
+    if (!idle) {
+        idle_polls_ = 0;
+    } else if (idle_polls_ < idle_polls_before_sleeping) {
+        if (idle_polls_++ == 0) idle_since_ = now;
+    }
+
+    take_events_when_due(machine, now);
+    present_when_due(machine.screen, now);
+    if (idle_polls_ < idle_polls_before_sleeping || now - idle_since_ < idle_grace) return;
+
+    // Waiting for a key: sleep until an event comes or a frame is due.
+    Clock::duration longest = frame_interval_;
+    if (frame_waiting(machine.screen)) longest = std::min(longest, next_frame_time() - now);
+    sleep_for_event(longest);
+    const Clock::time_point woken = Clock::now();
+    take_events(machine, woken);
+    present_when_due(machine.screen, woken);
+}
+
+void WindowDriver::pace(Machine& machine, double period_seconds) {
+    if (closed_ || window_ == nullptr) throw ProgramEnd{};
+    paced_since_last_poll_ = true;
+    if (!(period_seconds > 0.0)) period_seconds = 0.0;
+    period_seconds = std::min(period_seconds, longest_tick_seconds);
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period_seconds));
+
+    Clock::time_point now = Clock::now();
+    const Clock::time_point target = last_tick_ + period;
+    take_events_when_due(machine, now);
+    present_when_due(machine.screen, now);
+    if (!ticked_ || (now = Clock::now()) >= target) {
+        // The first tick, or a late one: start counting again from now
+        // rather than racing through the ticks that were missed.
+        ticked_ = true;
+        last_tick_ = Clock::now();
+        return;
+    }
+    while ((now = Clock::now()) < target) {
+        Clock::time_point until = target;
+        if (frame_waiting(machine.screen)) until = std::min(until, next_frame_time());
+        // SDL sleeps in whole milliseconds: the last stretch is slept exactly.
+        if (until - now > milliseconds(2))
+            sleep_for_event(until - now - milliseconds(1));
+        else
+            std::this_thread::sleep_until(until);
+        now = Clock::now();
+        take_events(machine, now);
+        present_when_due(machine.screen, now);
+    }
+    last_tick_ = target;
+}
+
+double WindowDriver::clock_seconds() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t whole = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&whole, &local);
+    double fraction = std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(whole)).count();
+    fraction = std::clamp(fraction, 0.0, 0.999999);
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+}
+
+void WindowDriver::take_events_when_due(Machine& machine, Clock::time_point now) {
+    if (now - last_pump_ >= pump_interval) take_events(machine, now);
+}
+
+void WindowDriver::take_events(Machine& machine, Clock::time_point now) {
+    last_pump_ = now;
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(machine, event);
+    // A key's text input comes in the same batch as the key itself; a key
+    // that gave none still went down.
+    for (; keys_awaiting_text_ > 0; --keys_awaiting_text_) machine.keys.press_without_text();
+    if (closed_) throw ProgramEnd{};
+}
+
+void WindowDriver::handle(Machine& machine, const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT: closed_ = true; break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED: redraw_ = true; break;
+        default: break;
+        }
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        // The texture's contents are gone: convert again.
+        converted_generation_ = std::numeric_limits<std::uint64_t>::max();
+        redraw_ = true;
+        break;
+    case SDL_KEYDOWN: key_down(machine, event.key); break;
+    case SDL_KEYUP:
+        if (window_key(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod).action ==
+                WindowKeyAction::modifier &&
+            modifier_alone_) {
+            machine.keys.press_without_text();
+        }
+        modifier_alone_ = false;
+        break;
+    case SDL_TEXTINPUT:
+        if (keys_awaiting_text_ > 0) --keys_awaiting_text_;
+        for (const char glyph : typed_text_keys(event.text.text)) machine.keys.press(std::string(1, glyph));
+        break;
+    default: break;
+    }
+}
+
+// Modifiers count as a key going down only when tapped alone (on release), so
+// that Alt+Enter or Ctrl with another key does not end a wait by itself.
+void WindowDriver::key_down(Machine& machine, const SDL_KeyboardEvent& event) {
+    const WindowKey meaning = window_key(event.keysym.sym, event.keysym.scancode, event.keysym.mod);
+    const bool repeat = event.repeat != 0;
+    if (meaning.action != WindowKeyAction::modifier) modifier_alone_ = false;
+    switch (meaning.action) {
+    case WindowKeyAction::key: machine.keys.press(meaning.key); break;
+    case WindowKeyAction::text_or_nothing:
+        // A held key repeats through its text input alone.
+        if (!repeat) ++keys_awaiting_text_;
+        break;
+    case WindowKeyAction::modifier:
+        if (!repeat) modifier_alone_ = true;
+        break;
+    case WindowKeyAction::toggle_full_screen:
+        if (!repeat) toggle_full_screen();
+        break;
+    case WindowKeyAction::screenshot:
+        if (!repeat) save_screenshot(machine.screen);
+        break;
+    }
+}
+
+bool WindowDriver::frame_waiting(const Screen& screen) const {
+    return redraw_ || screen.generation != presented_generation_;
+}
+
+void WindowDriver::present_when_due(const Screen& screen, Clock::time_point now) {
+    if (!frame_waiting(screen) || now < next_frame_time()) return;
+    present(screen);
+    last_present_ = now;
+    present_interval_ = std::max(frame_interval_, presenting_share * (Clock::now() - now));
+}
+
+void WindowDriver::present(const Screen& screen) {
+    const PictureSize size = picture_size(screen);
+    if (size != texture_size_ || texture_ == nullptr) {
+        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size.width,
+                                     size.height);
+        texture_size_ = size;
+        argb_.assign(static_cast<std::size_t>(size.width) * size.height, 0);
+        converted_generation_ = std::numeric_limits<std::uint64_t>::max();
+    }
+    if (texture_ != nullptr && converted_generation_ != screen.generation) {
+        screen_to_argb(screen, argb_);
+        SDL_UpdateTexture(texture_, nullptr, argb_.data(), size.width * static_cast<int>(sizeof(std::uint32_t)));
+        converted_generation_ = screen.generation;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const WindowRect area = letterbox(width, height);
+    const SDL_Rect target{area.x, area.y, area.width, area.height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+    presented_generation_ = screen.generation;
+    redraw_ = false;
+}
+
+void WindowDriver::sleep_for_event(Clock::duration longest) {
+    // Whole milliseconds, rounded up so that a frame due soon is not spun for.
+    const auto ms = std::chrono::ceil<milliseconds>(longest).count();
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::clamp<long long>(ms, 1, 1000)));
+}
+
+void WindowDriver::toggle_full_screen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    redraw_ = true;
+}
+
+// F12: "<program>-NNN.png" in the current directory, with the first free
+// number. A screenshot that cannot be written is reported on standard error
+// and the program goes on: it is no failure of the program's own.
+void WindowDriver::save_screenshot(const Screen& screen) const {
+    for (int number = 1; number <= most_screenshots; ++number) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "-%03d.png", number);
+        const std::string name = title_ + suffix;
+        std::error_code error;
+        if (std::filesystem::exists(name, error) || error) continue;
+        try {
+            write_screen_png(screen, name);
+        } catch (const Failure& failure) {
+            std::cerr << title_ << ": screenshot " << name << " not written: " << failure.text() << '\n';
+        }
+        return;
+    }
+    std::cerr << title_ << ": no free screenshot name left\n";
+}
+
+}  // namespace
+
+std::unique_ptr<Driver> make_window_driver(std::string_view title, std::string& error) {
+    auto driver = std::make_unique<WindowDriver>(title);
+    if (!driver->open(error)) return nullptr;
+    return driver;
+}
+
+}  // namespace krz

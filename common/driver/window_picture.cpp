@@ -1,0 +1,88 @@
+#include "common/driver/window_picture.h"
+
+#include <algorithm>
+#include <array>
+
+#include "common/font.h"
+
+namespace krz {
+namespace {
+
+constexpr int console_cell_width = 8;
+constexpr int console_cell_height = 16;
+constexpr int area_width = 640;
+constexpr int area_height = 480;
+
+std::array<std::uint32_t, 16> argb_palette(const Palette& palette) {
+    std::array<std::uint32_t, 16> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const Rgb c = palette[i];
+        colours[i] = 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+    }
+    return colours;
+}
+
+void console_to_argb(const Screen& screen, const std::array<std::uint32_t, 16>& colours,
+                     std::span<std::uint32_t> out) {
+    const int columns = screen.mode->columns;
+    const int rows = screen.mode->rows;
+    const std::size_t line = static_cast<std::size_t>(columns) * console_cell_width;
+    for (int row = 1; row <= rows; ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            const TextCell& cell = screen.cell(row, column);
+            const std::uint32_t ink = colours[cell.colour & 15u];
+            const std::uint32_t paper = colours[0];
+            // A cell nothing was printed into since the last clear is blank.
+            const auto glyph = glyph_rows(cell.printed ? cell.glyph : std::uint8_t{' '}, console_cell_height);
+            std::uint32_t* target = out.data() +
+                                    static_cast<std::size_t>(row - 1) * console_cell_height * line +
+                                    static_cast<std::size_t>(column - 1) * console_cell_width;
+            for (int y = 0; y < console_cell_height; ++y, target += line) {
+                const unsigned bits = static_cast<std::size_t>(y) < glyph.size() ? glyph[y] : 0u;
+                for (int x = 0; x < console_cell_width; ++x)
+                    target[x] = (bits & (0x80u >> x)) != 0 ? ink : paper;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+PictureSize picture_size(const Screen& screen) {
+    if (screen.mode->graphics) return {screen.mode->width, screen.mode->height};
+    return {screen.mode->columns * console_cell_width, screen.mode->rows * console_cell_height};
+}
+
+void screen_to_argb(const Screen& screen, std::span<std::uint32_t> out) {
+    const PictureSize size = picture_size(screen);
+    const std::size_t count = static_cast<std::size_t>(size.width) * size.height;
+    const auto colours = argb_palette(screen.palette);
+    if (out.size() < count) return;
+    if (!screen.mode->graphics) {
+        if (screen.text.size() >= static_cast<std::size_t>(screen.mode->columns) * screen.mode->rows)
+            console_to_argb(screen, colours, out);
+        else
+            std::fill_n(out.begin(), count, colours[0]);
+        return;
+    }
+    const std::size_t drawn = std::min(count, screen.pixels.size());
+    const std::uint8_t* source = screen.pixels.data();
+    for (std::size_t i = 0; i < drawn; ++i) out[i] = colours[source[i] & 15u];
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(drawn), out.begin() + static_cast<std::ptrdiff_t>(count),
+              colours[0]);
+}
+
+WindowRect letterbox(int window_width, int window_height) {
+    if (window_width <= 0 || window_height <= 0) return {};
+    const int scale = std::min(window_width / area_width, window_height / area_height);
+    int width = scale * area_width;
+    int height = scale * area_height;
+    if (scale == 0) {
+        // Too small for one whole multiple: the largest 4:3 area.
+        width = std::min(window_width, window_height * 4 / 3);
+        height = width * 3 / 4;
+    }
+    return {(window_width - width) / 2, (window_height - height) / 2, width, height};
+}
+
+}  // namespace krz

@@ -1,0 +1,492 @@
+// The window driver: its pure parts (key meanings, typed text, picture
+// conversion, letterbox) as tables with no display, and the driver itself on
+// a display. Without a display the driver tests rerun themselves under
+// xvfb-run when it is installed, and are skipped otherwise.
+//
+// Two disabled tests are manual checks: ShowsModesAndKeys opens a window to
+// look at and type into; WaitsForAKey is the program scripts/measure_cpu.sh
+// measures when no game is built.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/driver/headless_driver.h"
+#include "common/driver/window_driver.h"
+#include "common/driver/window_keys.h"
+#include "common/driver/window_picture.h"
+#include "common/failure.h"
+#include "common/font.h"
+#include "common/keyboard.h"
+#include "common/machine.h"
+#include "common/program_main.h"
+#include "common/screen.h"
+#include "tests/support/headless.h"
+
+namespace krz {
+namespace {
+
+// ---------------------------------------------------------------- key meanings
+
+struct KeyCase {
+    SDL_Keycode keycode;
+    SDL_Scancode scancode;
+    Uint16 modifiers;
+    WindowKeyAction action;
+    std::string key;
+};
+
+TEST(WindowKeys, EveryKeyMeansWhatAPcKeyboardGives) {
+    using A = WindowKeyAction;
+    const std::vector<KeyCase> cases = {
+        {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, A::key, "\r"},
+        {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_NUM, A::key, "\r"},
+        {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE, A::key, "\x1b"},
+        {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, KMOD_NONE, A::key, "\b"},
+        {SDLK_TAB, SDL_SCANCODE_TAB, KMOD_NONE, A::key, "\t"},
+        {SDLK_UP, SDL_SCANCODE_UP, KMOD_NONE, A::key, std::string("\0\x48", 2)},
+        {SDLK_DOWN, SDL_SCANCODE_DOWN, KMOD_NONE, A::key, std::string("\0\x50", 2)},
+        {SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_SHIFT, A::key, std::string("\0\x4b", 2)},
+        {SDLK_RIGHT, SDL_SCANCODE_RIGHT, KMOD_NUM, A::key, std::string("\0\x4d", 2)},
+        {SDLK_HOME, SDL_SCANCODE_HOME, KMOD_NONE, A::key, extended_key(71)},
+        {SDLK_END, SDL_SCANCODE_END, KMOD_NONE, A::key, extended_key(79)},
+        {SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, KMOD_NONE, A::key, extended_key(73)},
+        {SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, KMOD_NONE, A::key, extended_key(81)},
+        {SDLK_INSERT, SDL_SCANCODE_INSERT, KMOD_NONE, A::key, extended_key(82)},
+        {SDLK_DELETE, SDL_SCANCODE_DELETE, KMOD_NONE, A::key, extended_key(83)},
+        {SDLK_F1, SDL_SCANCODE_F1, KMOD_NONE, A::key, extended_key(59)},
+        {SDLK_F5, SDL_SCANCODE_F5, KMOD_NONE, A::key, extended_key(63)},
+        {SDLK_F10, SDL_SCANCODE_F10, KMOD_NONE, A::key, extended_key(68)},
+        // The keypad without NumLock: the keys printed under the digits.
+        {SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NONE, A::key, extended_key(72)},
+        {SDLK_KP_2, SDL_SCANCODE_KP_2, KMOD_NONE, A::key, extended_key(80)},
+        {SDLK_KP_4, SDL_SCANCODE_KP_4, KMOD_NONE, A::key, extended_key(75)},
+        {SDLK_KP_6, SDL_SCANCODE_KP_6, KMOD_NONE, A::key, extended_key(77)},
+        {SDLK_KP_7, SDL_SCANCODE_KP_7, KMOD_NONE, A::key, extended_key(71)},
+        {SDLK_KP_1, SDL_SCANCODE_KP_1, KMOD_NONE, A::key, extended_key(79)},
+        {SDLK_KP_9, SDL_SCANCODE_KP_9, KMOD_NONE, A::key, extended_key(73)},
+        {SDLK_KP_3, SDL_SCANCODE_KP_3, KMOD_NONE, A::key, extended_key(81)},
+        {SDLK_KP_0, SDL_SCANCODE_KP_0, KMOD_NONE, A::key, extended_key(82)},
+        {SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, KMOD_NONE, A::key, extended_key(83)},
+        {SDLK_KP_5, SDL_SCANCODE_KP_5, KMOD_NONE, A::text_or_nothing, ""},
+        // The keypad with NumLock: digits, typed as text.
+        {SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NUM, A::text_or_nothing, ""},
+        {SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, KMOD_NUM, A::text_or_nothing, ""},
+        // Characters come as text, whatever the modifiers.
+        {SDLK_a, SDL_SCANCODE_A, KMOD_NONE, A::text_or_nothing, ""},
+        {SDLK_a, SDL_SCANCODE_A, KMOD_LSHIFT, A::text_or_nothing, ""},
+        {SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_NONE, A::text_or_nothing, ""},
+        {SDLK_q, SDL_SCANCODE_A, KMOD_NONE, A::text_or_nothing, ""},  // AZERTY
+        {SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE, A::text_or_nothing, ""},
+        {SDLK_CAPSLOCK, SDL_SCANCODE_CAPSLOCK, KMOD_NONE, A::text_or_nothing, ""},
+        {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_NONE, A::modifier, ""},
+        {SDLK_RCTRL, SDL_SCANCODE_RCTRL, KMOD_NONE, A::modifier, ""},
+        {SDLK_LALT, SDL_SCANCODE_LALT, KMOD_NONE, A::modifier, ""},
+        {SDLK_MODE, SDL_SCANCODE_MODE, KMOD_NONE, A::modifier, ""},
+        // The driver's own keys give no key.
+        {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, A::toggle_full_screen, ""},
+        {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_RALT, A::toggle_full_screen, ""},
+        {SDLK_F12, SDL_SCANCODE_F12, KMOD_NONE, A::screenshot, ""},
+        {SDLK_F12, SDL_SCANCODE_F12, KMOD_LSHIFT, A::screenshot, ""},
+    };
+    for (const KeyCase& c : cases) {
+        const WindowKey meaning = window_key(c.keycode, c.scancode, c.modifiers);
+        SCOPED_TRACE(std::string("key ") + SDL_GetKeyName(c.keycode) + " modifiers " + std::to_string(c.modifiers));
+        EXPECT_EQ(meaning.action, c.action);
+        EXPECT_EQ(meaning.key, c.key);
+    }
+}
+
+TEST(WindowKeys, TypedTextBecomesCodePage437Keys) {
+    const struct {
+        std::string utf8;
+        std::string keys;
+    } cases[] = {
+        {"a", "a"},
+        {"A", "A"},
+        {"Az 9", "Az 9"},
+        {"\xc3\xa9", "\x82"},          // é
+        {"\xc3\x9f", "\xe1"},          // ß
+        {"\xc3\xa4\xc3\xb6", "\x84\x94"},  // äö, one key each
+        {"\xe2\x82\xac", ""},          // € is not in the code page
+        {"\xe2\x99\xaa", ""},          // ♪ shows glyph 13, which would read as Enter
+        {"\xe2\x8c\x82", ""},          // ⌂ shows glyph 127
+        {"\xe2\x96\xa0", "\xfe"},      // ■, the small filled square
+        {"\xff" "a", "a"},             // a stray byte is skipped
+        {"\xc3", ""},                  // a cut sequence is skipped
+        {"\xc0\x80", ""},              // an overlong zero is no character
+        {"\xed\xa0\x80", ""},          // a lone surrogate
+        {"\xf0\x9f\x98\x80" "b", "b"},  // an emoji has no glyph
+    };
+    for (const auto& c : cases) EXPECT_EQ(typed_text_keys(c.utf8), c.keys) << "typed: " << c.utf8;
+}
+
+// ---------------------------------------------------------------- picture
+
+TEST(WindowPicture, LetterboxIsTheLargestWholeMultipleOf640By480) {
+    const struct {
+        int width, height;
+        WindowRect area;
+    } cases[] = {
+        {640, 480, {0, 0, 640, 480}},
+        {800, 600, {80, 60, 640, 480}},
+        {1279, 959, {319, 239, 640, 480}},
+        {1280, 960, {0, 0, 1280, 960}},
+        {1920, 1080, {320, 60, 1280, 960}},   // full HD: twice, bars all round
+        {1280, 1024, {0, 32, 1280, 960}},
+        {2560, 1440, {320, 0, 1920, 1440}},
+        {3840, 2160, {640, 120, 2560, 1920}},
+        {640, 2000, {0, 760, 640, 480}},      // a tall window: bars above and below
+        {400, 300, {0, 0, 400, 300}},         // below 640 x 480: the largest 4:3 area
+        {600, 200, {167, 0, 266, 199}},
+        {0, 0, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(letterbox(c.width, c.height), c.area) << c.width << " x " << c.height;
+    }
+}
+
+TEST(WindowPicture, EveryModeShowsAtItsOwnSize) {
+    const struct {
+        int mode;
+        PictureSize size;
+    } cases[] = {{12, {640, 480}}, {9, {640, 350}}, {7, {320, 200}}, {0, {640, 400}}};
+    for (const auto& c : cases) {
+        Screen screen;
+        set_screen_mode(screen, c.mode);
+        EXPECT_EQ(picture_size(screen), c.size) << "mode " << c.mode;
+    }
+}
+
+std::uint32_t argb(Rgb c) { return 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b; }
+
+std::vector<std::uint32_t> converted(const Screen& screen) {
+    const PictureSize size = picture_size(screen);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(size.width) * size.height, 0x12345678u);
+    screen_to_argb(screen, out);
+    return out;
+}
+
+TEST(WindowPicture, GraphicsPixelsGoThroughTheCurrentPalette) {
+    for (const int mode : {12, 9, 7}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        Screen screen;
+        set_screen_mode(screen, mode);
+        const int width = screen.mode->width;
+        const int height = screen.mode->height;
+        screen.pixel(0, 0) = 1;
+        screen.pixel(width - 1, 0) = 4;
+        screen.pixel(0, height - 1) = 14;
+        screen.pixel(width - 1, height - 1) = 15;
+        screen.pixel(5, 3) = 9;
+        screen.palette[9] = {0x12, 0x34, 0x56};
+        const auto out = converted(screen);
+        const auto at = [&](int x, int y) { return out[static_cast<std::size_t>(y) * width + x]; };
+        EXPECT_EQ(at(0, 0), 0xFF0000AAu);
+        EXPECT_EQ(at(width - 1, 0), 0xFFAA0000u);
+        EXPECT_EQ(at(0, height - 1), 0xFFFFFF55u);
+        EXPECT_EQ(at(width - 1, height - 1), 0xFFFFFFFFu);
+        EXPECT_EQ(at(5, 3), 0xFF123456u);
+        EXPECT_EQ(at(1, 1), 0xFF000000u);
+    }
+}
+
+TEST(WindowPicture, ConsoleCellsAreDrawnInTheSixteenLineFont) {
+    Screen screen;
+    set_screen_mode(screen, 0);
+    screen.cell(1, 1) = {'A', 14, true};
+    screen.cell(25, 80) = {219, 4, true};  // the full block
+    screen.cell(13, 40) = {'g', 7, true};
+    const auto out = converted(screen);
+    const auto cell_matches = [&](int row, int column, std::uint8_t glyph, int colour) {
+        const auto rows = glyph_rows(glyph, 16);
+        const std::uint32_t ink = argb(screen.palette[static_cast<std::size_t>(colour)]);
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const bool on = (rows[static_cast<std::size_t>(y)] & (0x80 >> x)) != 0;
+                const std::size_t at = static_cast<std::size_t>((row - 1) * 16 + y) * 640 + (column - 1) * 8 + x;
+                if (out[at] != (on ? ink : 0xFF000000u)) return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(cell_matches(1, 1, 'A', 14));
+    EXPECT_TRUE(cell_matches(25, 80, 219, 4));
+    EXPECT_TRUE(cell_matches(13, 40, 'g', 7));
+    EXPECT_TRUE(cell_matches(1, 2, ' ', 7));
+    EXPECT_EQ(out.back(), argb(screen.palette[4]));
+}
+
+// ---------------------------------------------------------------- on a display
+
+bool have_display() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
+
+constexpr const char* xvfb_run = "/usr/bin/xvfb-run";
+
+// The driver tests, run again in a child under a virtual X server.
+TEST(WindowDriverXvfb, DriverTestsPassOnAVirtualDisplay) {
+    if (have_display()) GTEST_SKIP() << "a display is here: the driver tests ran on it";
+    if (!std::filesystem::exists(xvfb_run)) GTEST_SKIP() << "no display and no xvfb-run";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    // SDL and the X libraries keep some memory until the process ends;
+    // LeakSanitizer is told to forgive those (and only those) in the child.
+    const std::string suppressions =
+        (std::filesystem::path(__FILE__).parent_path() / "window_driver_lsan.supp").string();
+    const std::string command = "LSAN_OPTIONS=suppressions='" + suppressions + "' SDL_AUDIODRIVER=dummy " +
+                                xvfb_run + " -a '" + self + "' --gtest_filter='WindowDriverOnDisplay.*'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << command;
+}
+
+class WindowDriverOnDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!have_display()) GTEST_SKIP() << "no display";
+        std::string error;
+        driver_ = make_window_driver("window_test", error);
+        ASSERT_NE(driver_, nullptr) << error;
+        machine_ = std::make_unique<Machine>(*driver_);
+    }
+    void TearDown() override {
+        if (machine_) driver_->shut_down(*machine_);
+    }
+
+    // Polls until SDL has handed over what was pushed (the driver asks SDL
+    // for events at most once a millisecond).
+    void poll_a_while() {
+        for (int i = 0; i < 5; ++i) {
+            driver_->poll(*machine_);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    std::unique_ptr<Driver> driver_;
+    std::unique_ptr<Machine> machine_;
+};
+
+void push_key(SDL_EventType type, SDL_Keycode keycode, SDL_Scancode scancode, Uint16 modifiers = KMOD_NONE,
+              bool repeat = false) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat ? 1 : 0;
+    event.key.keysym.sym = keycode;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.mod = modifiers;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+void push_text(const char* utf8) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, utf8, sizeof event.text.text - 1);
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+// A typed letter: its key going down and its text, as SDL sends them.
+void push_letter(SDL_Keycode keycode, SDL_Scancode scancode, const char* text, bool repeat = false) {
+    push_key(SDL_KEYDOWN, keycode, scancode, KMOD_NONE, repeat);
+    push_text(text);
+}
+
+TEST_F(WindowDriverOnDisplay, KeysArriveOnceEachInTheOrderPressed) {
+    const std::uint64_t before = machine_->keys.presses;
+    push_key(SDL_KEYDOWN, SDLK_UP, SDL_SCANCODE_UP);
+    push_letter(SDLK_a, SDL_SCANCODE_A, "a");
+    push_letter(SDLK_a, SDL_SCANCODE_A, "a", true);  // held: repeats
+    push_key(SDL_KEYDOWN, SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_NONE, true);
+    push_text("\xc3\xa9");                            // é from an input method
+    push_key(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    push_key(SDL_KEYUP, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    poll_a_while();
+    const std::deque<std::string> expected = {key::up, "a", "a", key::left, "\x82", key::enter};
+    EXPECT_EQ(machine_->keys.keys, expected);
+    EXPECT_EQ(machine_->keys.presses - before, expected.size());
+}
+
+TEST_F(WindowDriverOnDisplay, KeysWithoutTextStillGoDown) {
+    const std::uint64_t before = machine_->keys.presses;
+    push_key(SDL_KEYDOWN, SDLK_F11, SDL_SCANCODE_F11);  // no text follows
+    push_key(SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
+    push_key(SDL_KEYUP, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);  // tapped alone
+    push_key(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL);
+    push_key(SDL_KEYDOWN, SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL);  // Ctrl+C types nothing
+    push_key(SDL_KEYUP, SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL);
+    push_key(SDL_KEYUP, SDLK_LCTRL, SDL_SCANCODE_LCTRL);  // not alone: no second press
+    poll_a_while();
+    EXPECT_TRUE(machine_->keys.keys.empty());
+    EXPECT_EQ(machine_->keys.presses - before, 3u);
+}
+
+TEST_F(WindowDriverOnDisplay, AltEnterTogglesFullScreenAndGivesNoKey) {
+    const std::uint64_t before = machine_->keys.presses;
+    for (int i = 0; i < 2; ++i) {
+        push_key(SDL_KEYDOWN, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT);
+        push_key(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
+        push_key(SDL_KEYUP, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
+        push_key(SDL_KEYUP, SDLK_LALT, SDL_SCANCODE_LALT);
+        poll_a_while();
+    }
+    EXPECT_TRUE(machine_->keys.keys.empty());
+    EXPECT_EQ(machine_->keys.presses, before);
+}
+
+TEST_F(WindowDriverOnDisplay, F12WritesNumberedScreenshotsAndGivesNoKey) {
+    test::ScratchDir scratch;
+    set_screen_mode(machine_->screen, 12);
+    fill_box(machine_->screen, at(10, 10), at(20, 20), 14);
+    push_key(SDL_KEYDOWN, SDLK_F12, SDL_SCANCODE_F12);
+    push_key(SDL_KEYUP, SDLK_F12, SDL_SCANCODE_F12);
+    poll_a_while();
+    push_key(SDL_KEYDOWN, SDLK_F12, SDL_SCANCODE_F12);
+    poll_a_while();
+    EXPECT_TRUE(std::filesystem::exists("window_test-001.png"));
+    EXPECT_TRUE(std::filesystem::exists("window_test-002.png"));
+    EXPECT_FALSE(std::filesystem::exists("window_test-003.png"));
+    EXPECT_TRUE(machine_->keys.keys.empty());
+    EXPECT_EQ(machine_->keys.presses, 0u);
+}
+
+TEST_F(WindowDriverOnDisplay, ClosingTheWindowEndsTheProgram) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    EXPECT_THROW(poll_a_while(), ProgramEnd);
+    // Whatever the program does next, it ends too.
+    EXPECT_THROW(driver_->poll(*machine_), ProgramEnd);
+    EXPECT_THROW(driver_->pace(*machine_, 0.01), ProgramEnd);
+}
+
+TEST_F(WindowDriverOnDisplay, ShowsEveryModeAndItsChanges) {
+    for (const int mode : {12, 9, 7, 0, 12}) {
+        set_screen_mode(machine_->screen, mode);
+        if (machine_->screen.mode->graphics) {
+            draw_line(machine_->screen, at(0, 0), at(machine_->screen.mode->width - 1, 0), 12);
+        }
+        print_text(machine_->screen, "mode");
+        for (int i = 0; i < 3; ++i) {
+            driver_->poll(*machine_);
+            std::this_thread::sleep_for(std::chrono::milliseconds(17));
+        }
+    }
+    SDL_Window* window = SDL_GetKeyboardFocus();
+    if (window != nullptr) SDL_SetWindowSize(window, 500, 900);
+    poll_a_while();
+    driver_->beep();  // silent, or a tone: never a failure
+    SUCCEED();
+}
+
+TEST_F(WindowDriverOnDisplay, PacedTicksKeepTheirPeriodAndResynchroniseWhenLate) {
+    using namespace std::chrono;
+    const double period = 0.05;
+    driver_->pace(*machine_, period);  // the first tick sets the beat
+    auto start = steady_clock::now();
+    driver_->pace(*machine_, period);
+    driver_->pace(*machine_, period);
+    EXPECT_GE(duration<double>(steady_clock::now() - start).count(), 2 * period - 0.005);
+
+    // Late by several periods: the next tick does not race to catch up.
+    std::this_thread::sleep_for(milliseconds(250));
+    driver_->pace(*machine_, period);
+    start = steady_clock::now();
+    driver_->pace(*machine_, period);
+    EXPECT_GE(duration<double>(steady_clock::now() - start).count(), period - 0.005);
+}
+
+TEST_F(WindowDriverOnDisplay, ClockGivesSecondsSinceMidnight) {
+    const double seconds = driver_->clock_seconds();
+    EXPECT_GE(seconds, 0.0);
+    EXPECT_LT(seconds, 86400.0);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const double expected = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+    // Around midnight the two readings may fall on either side of it.
+    if (expected > 5.0 && expected < 86395.0) {
+        EXPECT_NEAR(seconds, expected, 2.0);
+    }
+}
+
+// ---------------------------------------------------------------- manual checks
+
+std::unique_ptr<Driver> open_manual_window(const char* title) {
+    std::string error;
+    auto driver = make_window_driver(title, error);
+    if (driver == nullptr) std::cerr << error << '\n';
+    return driver;
+}
+
+// A test pattern in each mode (colour bars and an outline on the last pixels);
+// every key typed is printed, on screen and on standard output. Esc moves on
+// to the next mode, "b" beeps; F12, Alt+Enter and resizing are the driver's.
+void show_modes_and_keys(Machine& machine) {
+    Screen& screen = machine.screen;
+    for (const int mode : {12, 9, 7, 0}) {
+        set_screen_mode(screen, mode);
+        if (screen.mode->graphics) {
+            const int bar = screen.mode->width / 16;
+            for (int colour = 0; colour < 16; ++colour)
+                fill_box(screen, at(colour * bar, screen.mode->height / 2), at(colour * bar + bar - 1,
+                                                                               screen.mode->height - 2), colour);
+            draw_box(screen, at(0, 0), at(screen.mode->width - 1, screen.mode->height - 1), 15);
+            locate(screen, 2, 2);
+        }
+        print_line(screen, "Mode " + std::to_string(mode) + ": type; Esc: next mode");
+        for (;;) {
+            const std::string key = read_key(machine);
+            if (key.empty()) continue;
+            if (key == key::escape) break;
+            if (key == "b") beep(machine);
+            const std::string shown =
+                key.size() == 2 ? "0+" + std::to_string(static_cast<unsigned char>(key[1]))
+                                : std::to_string(static_cast<unsigned char>(key[0]));
+            std::cout << "mode " << mode << " key " << shown << std::endl;
+            print_text(screen, shown + " ");
+        }
+    }
+    end_program(machine);
+}
+
+TEST(WindowDriverManual, DISABLED_ShowsModesAndKeys) {
+    if (!have_display()) GTEST_SKIP() << "no display";
+    auto driver = open_manual_window("window_check");
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(run_on_driver(show_modes_and_keys, *driver).status, exit_ended);
+}
+
+// Waits for a key in a read_key loop, as the programs' menus do.
+void wait_in_read_key_loop(Machine& machine) {
+    set_screen_mode(machine.screen, 12);
+    print_line(machine.screen, "Waiting for a key");
+    while (read_key(machine).empty()) {
+    }
+    end_program(machine);
+}
+
+TEST(WindowDriverManual, DISABLED_WaitsForAKey) {
+    if (!have_display()) GTEST_SKIP() << "no display";
+    auto driver = open_manual_window("window_wait");
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(run_on_driver(wait_in_read_key_loop, *driver).status, exit_ended);
+}
+
+}  // namespace
+}  // namespace krz
