@@ -40,6 +40,14 @@ PREFERRED = {
     14: {0x207F: "FullGreek-Fixed14"},
 }
 
+# The box-drawing pieces (characters 179 to 218) of the 8x14 and 8x8 fonts do
+# not all join up (their single-and-double pieces use other stroke positions),
+# so those cells are made from the 8x16 pieces: the three rows of the
+# horizontal strokes (rows 6 to 8) stay, and the vertical strokes above and
+# below are shortened. Rows above the strokes start here in each height:
+BOX_PIECES = range(179, 219)
+BOX_STROKE_ROW = {14: 5, 8: 2}
+
 # Code points to try when a font lacks the code page's own one.
 ALTERNATIVES = {
     0x25BA: [0x25B6, 0x25B8],  # black right-pointing pointer
@@ -148,6 +156,20 @@ def build_height(height, font_dir):
     return rows, origin
 
 
+def join_box_pieces(fonts):
+    """Replaces the 8x14 and 8x8 box pieces by shortened 8x16 ones."""
+    tall, _ = fonts[16]
+    for height, stroke_row in BOX_STROKE_ROW.items():
+        rows, origin = fonts[height]
+        for glyph in BOX_PIECES:
+            piece = tall[glyph]
+            above, strokes, below = piece[0:6], piece[6:9], piece[9:16]
+            if len(set(above)) != 1 or len(set(below)) != 1:
+                raise ValueError(f"8x16 box piece {glyph} is not straight above and below its strokes")
+            rows[glyph] = bytes([above[0]] * stroke_row) + strokes + bytes([below[0]] * (height - stroke_row - 3))
+            origin[glyph] = "shortened 8x16 box pieces"
+
+
 def c_array(name, rows):
     lines = [f"extern const std::uint8_t {name}[{len(rows) * len(rows[0])}];",
              f"const std::uint8_t {name}[{len(rows) * len(rows[0])}] = {{"]
@@ -242,6 +264,7 @@ def main():
     parser.add_argument("--png", help="also render every glyph into this PNG")
     args = parser.parse_args()
     fonts = {h: build_height(h, args.fonts) for h in (16, 14, 8)}
+    join_box_pieces(fonts)
     write_cpp(args.out, fonts)
     if args.png:
         write_png(args.png, fonts)
