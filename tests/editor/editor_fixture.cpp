@@ -89,6 +89,12 @@ int count_colour(const Screen& screen, int x1, int y1, int x2, int y2, int colou
     return count;
 }
 
+std::string padded(std::string_view text, std::size_t width) {
+    std::string line(text);
+    if (line.size() < width) line.resize(width, ' ');
+    return line;
+}
+
 RoomGrid filled_room(std::int16_t code) {
     RoomGrid grid;
     grid.cells.fill(code);

@@ -51,6 +51,9 @@ bool screen_shows(const Screen& screen, std::string_view text);
 // How many pixels of the rectangle (both corners included) have the colour.
 int count_colour(const Screen& screen, int x1, int y1, int x2, int y2, int colour);
 
+// The text with blanks after it up to the width.
+std::string padded(std::string_view text, std::size_t width);
+
 // A room whose every cell holds the code.
 RoomGrid filled_room(std::int16_t code);
 

@@ -14,7 +14,7 @@ namespace krz::test {
 namespace {
 
 std::string initialise(std::string_view answer) {
-    return start_editor() + menu_choice("I") + typed(answer) + keys("enter");
+    return start_editor() + menu_choice("I") + typed(answer) + keys("enter") + "wait 150\n";
 }
 
 TEST(LevelInitialisation, AsksBelowTheEpisodeLine) {
@@ -76,7 +76,7 @@ TEST_P(LevelInitialisationAnswer, OtherThanYLeavesTheFileAlone) {
     write_file("levels.001", stored);
     std::string script = start_editor() + menu_choice("I");
     if (*GetParam() != '\0') script += typed(GetParam());
-    const HeadlessRun run = run_editor_script(script + keys("enter"));
+    const HeadlessRun run = run_editor_script(script + keys("enter") + "wait 150\n");
     ASSERT_EQ(run.status, exit_script_ended);
     EXPECT_EQ(read_file("levels.001"), stored);
     EXPECT_TRUE(screen_shows(run.screen, "Select ? "));

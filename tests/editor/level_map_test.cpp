@@ -191,7 +191,7 @@ TEST(Nesting, ReturnsToTheMainMenu) {
                                typed("q") + "wait 150\n";
     const HeadlessRun menu = run_editor_script(script);
     ASSERT_EQ(menu.status, exit_script_ended);
-    EXPECT_EQ(text_row(menu.screen, 12).substr(24, 34), "    E \xFE Edit Screens                ");
+    EXPECT_EQ(text_row(menu.screen, 12).substr(24, 34), padded("    E \xFE Edit Screens", 34));
     EXPECT_EQ(text_row(menu.screen, 26).substr(24, 17), " KORVANTH EDITOR ");
     EXPECT_EQ(menu.screen.cell(26, 26).colour, 11);
 

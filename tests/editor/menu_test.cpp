@@ -28,24 +28,22 @@ TEST_P(EpisodeQuestion, AsksAgainUntilOneTwoOrThree) {
     script += start_editor(GetParam().episode);
     const HeadlessRun run = run_editor_script(script);
     ASSERT_EQ(run.status, exit_script_ended);
-    EXPECT_EQ(text_row(run.screen, 22).substr(29, 18),
-              "      EPISODE:  " + std::to_string(GetParam().episode) + " ");
+    EXPECT_EQ(text_row(run.screen, 22).substr(29, 18), "      EPISODE:  " + std::to_string(GetParam().episode) + " ");
     EXPECT_TRUE(screen_shows(run.screen, "Select ? "));
 }
 
 INSTANTIATE_TEST_SUITE_P(Menu, EpisodeQuestion,
                          testing::Values(EpisodeCase{{}, 1}, EpisodeCase{{"0", "4"}, 2},
-                                         EpisodeCase{{"2.5", "-1", "3.0001"}, 3},
-                                         EpisodeCase{{"abc", "1,2"}, 1}));
+                                         EpisodeCase{{"2.5", "-1", "3.0001"}, 3}, EpisodeCase{{"abc", "1,2"}, 1}));
 
 TEST(Menu, ShowsItsFiveCommandsOverTheTitles) {
     ScratchDir dir;
     write_editor_pictures(1);
     const HeadlessRun run = run_editor_script(start_editor());
     ASSERT_EQ(run.status, exit_script_ended);
-    const char* lines[] = {"    E \xFE Edit Screens                ", "    V \xFE View Level Map              ",
-                           "    G \xFE GIF to GRF conversion       ", "    I \xFE Initialize Episode Levels   ",
-                           "    Q \xFE Quit                        "};
+    const std::string lines[] = {padded("    E \xFE Edit Screens", 34), padded("    V \xFE View Level Map", 34),
+                                 padded("    G \xFE GIF to GRF conversion", 34),
+                                 padded("    I \xFE Initialize Episode Levels", 34), padded("    Q \xFE Quit", 34)};
     for (int row = 12; row <= 16; ++row) {
         EXPECT_EQ(text_row(run.screen, row).substr(24, 34), lines[row - 12]);
         EXPECT_EQ(run.screen.cell(row, 30).colour, 14);
@@ -83,8 +81,8 @@ TEST_P(MenuChoice, CountsOnlyTheWholeLetter) {
 
 INSTANTIATE_TEST_SUITE_P(Menu, MenuChoice,
                          testing::Values(ChoiceCase{"E", true}, ChoiceCase{"e", true}, ChoiceCase{" e ", true},
-                                         ChoiceCase{"Edit", false}, ChoiceCase{"", false},
-                                         ChoiceCase{"x", false}, ChoiceCase{"EE", false}));
+                                         ChoiceCase{"Edit", false}, ChoiceCase{"", false}, ChoiceCase{"x", false},
+                                         ChoiceCase{"EE", false}));
 
 // "e" typed during the menu's one-second pause ends it and becomes the
 // first character of the input.
@@ -116,12 +114,11 @@ TEST(Menu, HelpTellsTheEdgeCarryRuleAndReturns) {
 
 // Every one of the 27 pictures must be there.
 TEST(Pictures, AMissingOneStopsTheEditor) {
-    const char* pictures[] = {"key01.001",    "key02.001",    "key03.001",    "key04.001",    "door_y.001",
-                              "door_m.001",   "door_g.001",   "door_p.001",   "tankn.001",    "tanke.001",
-                              "tanks.001",    "tankw.001",    "tbot02.001",   "hwall01.001",  "vwall01.001",
-                              "hwall02.001",  "vwall02.001",  "sqwall01.001", "sqwall02.001", "sqwall03.001",
-                              "sqwall04.001", "border01.001", "krzkeys1.001", "energy01.001", "exit01.001",
-                              "title1.123",   "title2.123"};
+    const char* pictures[] = {
+        "key01.001",    "key02.001",    "key03.001",    "key04.001",    "door_y.001",   "door_m.001",   "door_g.001",
+        "door_p.001",   "tankn.001",    "tanke.001",    "tanks.001",    "tankw.001",    "tbot02.001",   "hwall01.001",
+        "vwall01.001",  "hwall02.001",  "vwall02.001",  "sqwall01.001", "sqwall02.001", "sqwall03.001", "sqwall04.001",
+        "border01.001", "krzkeys1.001", "energy01.001", "exit01.001",   "title1.123",   "title2.123"};
     for (const char* picture : pictures) {
         ScratchDir dir;
         write_editor_pictures(1);

@@ -114,7 +114,8 @@ TEST(FailedSave, StopsWithDiskFullKeepingWhatWasWritten) {
 }
 
 // Initialisation in a file that may not grow past room 50: rooms 1 to 50
-// are cleared, then "Disk full".
+// are cleared, then "Disk full". (The zeros that fill the gap up to room
+// 51's first record may or may not have been written.)
 TEST(FailedInitialisation, StopsWithDiskFullAfterTheWholeRoomsBefore) {
     ScratchDir dir;
     write_editor_pictures(1);
@@ -125,7 +126,8 @@ TEST(FailedInitialisation, StopsWithDiskFullAfterTheWholeRoomsBefore) {
     EXPECT_EQ(end.status, exit_failed);
     EXPECT_NE(end.errors.find("Disk full"), std::string::npos) << end.errors;
     const std::vector<std::uint8_t> bytes = read_file("levels.001");
-    EXPECT_EQ(bytes.size(), limit - 128 + 4);
+    EXPECT_GE(bytes.size(), limit - record_length + 4);
+    EXPECT_LE(bytes.size(), limit);
     for (int room = 1; room <= 50; ++room) EXPECT_EQ(read_room("levels.001", room), RoomGrid{}) << room;
 }
 

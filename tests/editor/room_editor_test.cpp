@@ -134,14 +134,14 @@ TEST(SaveKey, ReloadsTheRoomCleanlyAndReturnsTheCursor) {
 
     const HeadlessRun before = run_editor_script(edit);
     ASSERT_EQ(before.status, exit_script_ended);
-    EXPECT_EQ(before.screen.pixel(cell_x(2) + 5, cell_y(1)), 0) << "the erased outline's trace";
-    EXPECT_EQ(before.screen.pixel(cell_x(2), cell_y(2)), 0) << "an erased cell corner";
+    EXPECT_EQ(before.screen.pixel(cell_x(2) + 10, cell_y(3)), 0) << "an erased outline's trace";
+    EXPECT_EQ(before.screen.pixel(cell_x(2) + 10, cell_y(2)), 0) << "the trace over the placed picture";
 
     const HeadlessRun after = run_editor_script(edit + typed("S"));
     ASSERT_EQ(after.status, exit_script_ended);
     EXPECT_EQ(status_numbers(after.screen), " Grid: 55  Row: 15 Column 20");
-    EXPECT_EQ(after.screen.pixel(cell_x(2) + 5, cell_y(1)), cell_fixture(1).colour);
-    EXPECT_EQ(after.screen.pixel(cell_x(2), cell_y(2)), cell_fixture(12).colour);
+    EXPECT_EQ(after.screen.pixel(cell_x(2) + 10, cell_y(3)), cell_fixture(1).colour);
+    EXPECT_EQ(after.screen.pixel(cell_x(2) + 10, cell_y(2)), cell_fixture(12).colour);
     EXPECT_EQ(after.screen.pixel(cell_x(1), cell_y(1) + 20), 14) << "the cursor is back on row 1, column 1";
     RoomGrid expected = filled_room(1);
     expected.at(2, 2) = 12;
