@@ -202,16 +202,11 @@ void decode(GifState& s, Put&& put, Stop&& stop) {
         const int step = !interlaced ? 1 : s.pass < 2 ? 8 : s.pass == 2 ? 4 : 2;
         if (s.y > INT16_MAX - step) raise(Fault::overflow, "put_gif_pixel");
         s.y += step;
-        if (!interlaced || s.y < height) return;
-        if (s.pass == 0) {
-            s.pass = 1;
-            s.y = 4;
-        } else if (s.pass == 1) {
-            s.pass = 2;
-            s.y = 2;
-        } else if (s.pass == 2) {
-            s.pass = 3;
-            s.y = 1;
+        // A pass with no rows in a short picture is skipped, so that every
+        // row lands where it belongs.
+        while (interlaced && s.y >= height && s.pass < 3) {
+            ++s.pass;
+            s.y = s.pass == 1 ? 4 : s.pass == 2 ? 2 : 1;
         }
     };
 

@@ -114,8 +114,10 @@ void wait_for_any_key(Machine& machine) {
 void set_up_picture_screen(Screen& screen, const GifState& state) {
     set_screen_mode(screen, 9);
     if (state.screen.global_table) {
+        // Entry 0 holds the background index, which can be any byte: as a
+        // 6-bit colour value only its low six bits count.
         std::array<int, 16> values{};
-        for (std::size_t i = 0; i < values.size(); ++i) values[i] = state.palette[i];
+        for (std::size_t i = 0; i < values.size(); ++i) values[i] = state.palette[i] & 63;
         set_palette(screen, values);
     }
 }

@@ -5,24 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "common/failure.h"
 #include "common/numbers.h"
+#include "tests/common/screen_fixtures.h"
 
 namespace {
 
+using krz::test::failure_of;
+using krz::test::screen_in;
 using krz::at;
-
-template <class F>
-std::string failure_of(F&& operation) {
-    try { operation(); } catch (const krz::Failure& f) { return f.text() + " in " + f.where(); }
-    return "no failure";
-}
-
-krz::Screen screen_in(int mode) {
-    krz::Screen screen;
-    krz::set_screen_mode(screen, mode);
-    return screen;
-}
 
 struct Pixel {
     int x, y, colour;

@@ -5,15 +5,12 @@
 #include <set>
 #include <utility>
 
+#include "tests/common/screen_fixtures.h"
+
 namespace {
 
+using krz::test::screen_in;
 using krz::at;
-
-krz::Screen screen_in(int mode) {
-    krz::Screen screen;
-    krz::set_screen_mode(screen, mode);
-    return screen;
-}
 
 // A tile of one colour, captured from a scratch screen.
 krz::ImageStorage tile_of(int width, int height, int colour) {

@@ -7,26 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "common/failure.h"
 #include "common/picture.h"
 #include "tests/support/headless.h"
+#include "tests/common/screen_fixtures.h"
 
 namespace {
 
+using krz::test::failure_of;
+using krz::test::screen_in;
 using krz::Action;
 using krz::at;
-
-template <class F>
-std::string failure_of(F&& operation) {
-    try { operation(); } catch (const krz::Failure& f) { return f.text() + " in " + f.where(); }
-    return "no failure";
-}
-
-krz::Screen screen_in(int mode) {
-    krz::Screen screen;
-    krz::set_screen_mode(screen, mode);
-    return screen;
-}
 
 // A screen of random colours, the same for the same seed.
 krz::Screen noisy_screen(int mode, unsigned seed) {

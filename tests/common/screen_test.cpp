@@ -7,24 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "common/failure.h"
+#include "tests/common/screen_fixtures.h"
+
 
 namespace {
 
+using krz::test::failure_of;
+using krz::test::screen_in;
 using krz::at;
 using krz::step;
-
-template <class F>
-std::string failure_of(F&& operation) {
-    try { operation(); } catch (const krz::Failure& f) { return f.text() + " in " + f.where(); }
-    return "no failure";
-}
-
-krz::Screen screen_in(int mode) {
-    krz::Screen screen;
-    krz::set_screen_mode(screen, mode);
-    return screen;
-}
 
 // Every pixel of the given colour, as (x, y) pairs in reading order.
 std::vector<std::pair<int, int>> pixels_of(const krz::Screen& screen, int colour) {

@@ -4,23 +4,14 @@
 #include <span>
 #include <string>
 
-#include "common/failure.h"
 #include "common/font.h"
 #include "common/screen.h"
+#include "tests/common/screen_fixtures.h"
 
 namespace {
 
-template <class F>
-std::string failure_of(F&& operation) {
-    try { operation(); } catch (const krz::Failure& f) { return f.text() + " in " + f.where(); }
-    return "no failure";
-}
-
-krz::Screen screen_in(int mode) {
-    krz::Screen screen;
-    krz::set_screen_mode(screen, mode);
-    return screen;
-}
+using krz::test::failure_of;
+using krz::test::screen_in;
 
 // The characters printed into one row of the text grid, blanks where none was.
 std::string row_text(const krz::Screen& screen, int row) {

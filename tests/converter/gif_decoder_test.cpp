@@ -91,6 +91,22 @@ TEST(GifDecoder, InterlacedRowsArriveInPassOrder) {
     EXPECT_EQ(values, rows);  // each row was coded with its own number
 }
 
+TEST(GifDecoder, InterlacedRowsLandWhereTheyBelongAtEveryHeight) {
+    for (int height = 1; height <= 17; ++height) {
+        GifFile file = small_gif(3, height, 5);
+        const std::vector<int> order = test::interlaced_row_order(height);
+        std::vector<int> stream_pixels;
+        for (int row : order)
+            for (int x = 0; x < 3; ++x) stream_pixels.push_back(row);
+        file.interlaced = true;
+        file.raster = test::encode_pixels(5, stream_pixels);
+        const DecodedGif decoded = decode_gif(file.bytes());
+        SCOPED_TRACE(height);
+        ASSERT_FALSE(decoded.fault_met);
+        for (int y = 0; y < height; ++y) EXPECT_EQ(decoded.visible[static_cast<std::size_t>(y) * 640 + 1], y);
+    }
+}
+
 TEST(GifDecoder, ColourEntriesBecomeEgaValues) {
     struct Case {
         std::array<std::uint8_t, 3> rgb;

@@ -61,6 +61,11 @@ std::optional<GiflibPicture> giflib_decode(const Bytes& file) {
         picture->height = image.ImageDesc.Height;
         picture->interlaced = image.ImageDesc.Interlace;
         picture->colour_count = gif->SColorMap != nullptr ? gif->SColorMap->ColorCount : 0;
+        picture->background = gif->SBackGroundColor;
+        for (int i = 0; i < picture->colour_count; ++i) {
+            const GifColorType& c = gif->SColorMap->Colors[i];
+            picture->colours.push_back({c.Red, c.Green, c.Blue});
+        }
         picture->pixels.assign(image.RasterBits, image.RasterBits + static_cast<std::size_t>(picture->width) * picture->height);
     }
     DGifCloseFile(gif, &error);

@@ -2,6 +2,7 @@
 // Pictures from programs nobody here wrote: GIF87a files made by ImageMagick
 // at test time, and giflib's reading of any GIF file.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ struct GiflibPicture {
     int height = 0;
     bool interlaced = false;
     int colour_count = 0;
+    int background = 0;
+    std::vector<std::array<unsigned char, 3>> colours;  // the global table
     std::vector<unsigned char> pixels;  // colour indices, rows top to bottom
 };
 // DGifSlurp of the bytes; nothing when giflib cannot read them.

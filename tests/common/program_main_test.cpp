@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "common/failure.h"
+#include "common/files.h"
+#include "common/keyboard.h"
+#include "common/machine.h"
+#include "common/program_main.h"
+#include "common/screen.h"
+#include "tests/support/headless.h"
+
+extern char** environ;
+
+namespace krz {
+namespace {
+
+using test::read_text;
+using test::run_headless;
+using test::ScratchDir;
+
+std::string row_text(const Screen& screen, int row) {
+    std::string text;
+    for (int column = 1; column <= screen.mode->columns; ++column) {
+        const TextCell& cell = screen.cell(row, column);
+        text += cell.printed ? static_cast<char>(cell.glyph) : ' ';
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+void reads_a_missing_file(Machine& machine) {
+    print_text(machine.screen, "loading");
+    read_key(machine);
+    read_numbers("savegame.001", 8);
+}
+
+TEST(FailurePath, ShowsTheTextAndPlaceThenWaitsForAKey) {
+    ScratchDir scratch;
+    const auto run = run_headless(reads_a_missing_file, "wait 2\nkey a\nwait 1\nkey b\nwait 5");
+    EXPECT_EQ(run.status, exit_failed);
+    EXPECT_EQ(row_text(run.screen, 1), "loading");
+    EXPECT_EQ(row_text(run.screen, 2), "File not found in savegame.001");
+    EXPECT_EQ(row_text(run.screen, 3), "Hit any key to return to system");
+    EXPECT_EQ(run.rest_of_script, "key b\nwait 5\n");  // the wait ended at the key "a"
+}
+
+TEST(FailurePath, TheStatusStaysOneWhenTheScriptRunsOutDuringTheWait) {
+    ScratchDir scratch;
+    EXPECT_EQ(run_headless(reads_a_missing_file, "wait 3").status, exit_failed);
+    EXPECT_EQ(run_headless([](Machine& m) { stop_program(m); }, "").status, exit_failed);
+}
+
+TEST(FailurePath, StopProgramShowsStop) {
+    const auto run = run_headless([](Machine& m) { stop_program(m); }, "wait 1\nkey a\nwait 1");
+    EXPECT_EQ(row_text(run.screen, 1), "STOP in stop_program");
+}
+
+TEST(RunOnDriver, StatusesOfTheWaysAProgramEnds) {
+    struct Case {
+        std::string_view what;
+        Program program;
+        std::string_view script;
+        int status;
+    };
+    const Case cases[] = {
+        {"end_program", [](Machine& m) { end_program(m); }, "", exit_ended},
+        {"returns", [](Machine&) {}, "", exit_ended},
+        {"script runs out", [](Machine& m) { wait_key(m); }, "wait 3", exit_script_ended},
+        {"script meets end", [](Machine& m) { wait_key(m); }, "end\nkey a\nwait 1", exit_script_ended},
+        {"failure", [](Machine& m) { fill_box(m.screen, at(0, 0), at(1, 1), 1); }, "", exit_failed},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run_headless(c.program, c.script).status, c.status) << c.what;
+}
+
+TEST(RunProgram, HandsOverToAProgramBesideThisOneKeepingTheRestOfTheScript) {
+    const auto self = std::filesystem::read_symlink("/proc/self/exe");
+    static std::string own_name;
+    own_name = self.filename().string();
+    const auto run = run_headless(
+        [](Machine& m) {
+            wait_key(m);
+            run_program(m, own_name);
+        },
+        "key g\nwait 3\ntype more\nshot x.png\n");
+    EXPECT_EQ(run.status, exit_ended);
+    EXPECT_EQ(run.hand_over_path, self.string());
+    EXPECT_EQ(run.rest_of_script, "wait 2\ntype more\nshot x.png\n");
+}
+
+TEST(RunProgram, FindsNothingOutsideItsOwnFolder) {
+    ScratchDir scratch;
+    // An executable in the current directory is not a program of the system.
+    test::write_file("grfconv", "#!/bin/sh\n");
+    std::filesystem::permissions("grfconv", std::filesystem::perms::owner_all);
+    for (const char* name : {"grfconv", "no_such_program", "", "..", "../bin", "/bin/sh", "."}) {
+        static std::string wanted;
+        wanted = name;
+        const auto run = run_headless([](Machine& m) { run_program(m, wanted); }, "");
+        EXPECT_EQ(run.status, exit_failed) << name;
+        EXPECT_TRUE(run.hand_over_path.empty()) << name;
+    }
+}
+
+// Runs a probe program as its own process in the current directory with
+// KRZ_SCRIPT naming the script; standard error goes to "stderr.txt".
+int run_probe(std::string_view program, std::string_view script) {
+    test::write_file("script.txt", script);
+    const std::string setting = "KRZ_SCRIPT=" + (std::filesystem::current_path() / "script.txt").string();
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::string_view(*entry).rfind("KRZ_SCRIPT=", 0) != 0) environment.push_back(*entry);
+    }
+    environment.push_back(const_cast<char*>(setting.c_str()));
+    environment.push_back(nullptr);
+    const std::string path = std::string(KRZ_PROBE_DIR) + "/" + std::string(program);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    char* const arguments[] = {const_cast<char*>(path.c_str()), nullptr};
+    pid_t child = 0;
+    const int error = posix_spawn(&child, path.c_str(), &actions, nullptr, arguments, environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        ADD_FAILURE() << "cannot start " << path;
+        return -1;
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(ProgramMain, AHandOverExecsTheNextProgramWithTheRestOfTheScript) {
+    ScratchDir scratch;
+    EXPECT_EQ(run_probe("probe_first", "type ab\nkey g\nwait 5\ntype cd\nkey e\nwait 5\n"), exit_ended);
+    EXPECT_EQ(read_text("first.txt"), "97\r\n98\r\n");
+    EXPECT_EQ(read_text("second.txt"), "99\r\n100\r\n");
+    EXPECT_EQ(read_text("stderr.txt"), "");
+}
+
+TEST(ProgramMain, ExitStatuses) {
+    struct Case {
+        std::string_view what;
+        std::string_view script;
+        int status;
+        std::string_view in_stderr;
+    };
+    const Case cases[] = {
+        {"ended", "key e\nwait 1\n", exit_ended, ""},
+        {"failed", "key s\nwait 1\n", exit_failed, "STOP in stop_program"},
+        {"program missing", "key m\nwait 1\n", exit_failed, "File not found in no_such_program"},
+        {"bad script line", "wait 1\n\nbogus\n", exit_no_driver, "line 3"},
+        {"script ran out", "type a\nwait 2\n", exit_script_ended, ""},
+        {"script met end", "wait 2\nend\nkey e\nwait 1\n", exit_script_ended, ""},
+        {"second program ran out", "key g\nwait 2\n", exit_script_ended, ""},
+    };
+    for (const Case& c : cases) {
+        ScratchDir scratch;
+        EXPECT_EQ(run_probe("probe_first", c.script), c.status) << c.what;
+        const std::string errors = read_text("stderr.txt");
+        if (c.in_stderr.empty()) {
+            EXPECT_EQ(errors, "") << c.what;
+        } else {
+            EXPECT_NE(errors.find(c.in_stderr), std::string::npos) << c.what << ": " << errors;
+        }
+    }
+}
+
+TEST(ProgramMain, AnUnreadableScriptCannotStartTheDriver) {
+    ScratchDir scratch;
+    std::filesystem::create_directory("script.txt");
+    const std::string setting = "KRZ_SCRIPT=" + (std::filesystem::current_path() / "missing.txt").string();
+    const std::string command = setting + " " + KRZ_PROBE_DIR + "/probe_first 2>stderr.txt";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), exit_no_driver);
+    EXPECT_NE(read_text("stderr.txt").find("missing.txt"), std::string::npos);
+}
+
+TEST(ProgramMain, AProgramThatCannotBeExecutedEndsInTheFailurePathWithTheRestOfTheScript) {
+    ScratchDir scratch;
+    EXPECT_EQ(run_probe("probe_first", "key x\nwait 2\ntext fail.txt\nkey z\nwait 2\n"), exit_failed);
+    const std::string grid = read_text("fail.txt");
+    EXPECT_NE(grid.find("File not found in " KRZ_PROBE_DIR "/probe_broken"), std::string::npos) << grid;
+    EXPECT_NE(grid.find("Hit any key to return to system"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace krz
