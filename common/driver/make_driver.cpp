@@ -12,6 +12,23 @@
 
 namespace krz {
 
+namespace {
+
+bool read_script(const char* file, std::string& text) {
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) return false;
+    std::ifstream in(file, std::ios::binary);
+    if (!in.is_open()) return false;
+    try {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return false;
+    }
+    return !in.bad();
+}
+
+}  // namespace
+
 std::unique_ptr<Driver> make_driver(std::string_view program_name) {
     const char* script_file = std::getenv("KRZ_SCRIPT");
     std::string error;
@@ -20,10 +37,8 @@ std::unique_ptr<Driver> make_driver(std::string_view program_name) {
         if (!driver) std::cerr << program_name << ": " << error << "\n";
         return driver;
     }
-    std::error_code ignored;
-    std::ifstream in(script_file, std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.is_open() || in.bad() || std::filesystem::is_directory(script_file, ignored)) {
+    std::string text;
+    if (!read_script(script_file, text)) {
         std::cerr << program_name << ": cannot read the script " << script_file << "\n";
         return nullptr;
     }

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -171,12 +172,13 @@ TEST(ProgramMain, ExitStatuses) {
 
 TEST(ProgramMain, AnUnreadableScriptCannotStartTheDriver) {
     ScratchDir scratch;
-    std::filesystem::create_directory("script.txt");
-    const std::string setting = "KRZ_SCRIPT=" + (std::filesystem::current_path() / "missing.txt").string();
-    const std::string command = setting + " " + KRZ_PROBE_DIR + "/probe_first 2>stderr.txt";
-    const int status = std::system(command.c_str());
-    EXPECT_EQ(WEXITSTATUS(status), exit_no_driver);
-    EXPECT_NE(read_text("stderr.txt").find("missing.txt"), std::string::npos);
+    std::filesystem::create_directory("folder");
+    for (const char* script : {"missing.txt", "folder"}) {
+        const std::string command = std::string("KRZ_SCRIPT=") + script + " " + KRZ_PROBE_DIR + "/probe_first 2>stderr.txt";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WEXITSTATUS(status), exit_no_driver) << script;
+        EXPECT_NE(read_text("stderr.txt").find(script), std::string::npos) << script;
+    }
 }
 
 TEST(ProgramMain, AProgramThatCannotBeExecutedEndsInTheFailurePathWithTheRestOfTheScript) {

@@ -1,0 +1,25 @@
+// The program that probe_first hands over to: records the keys it reads.
+
+#include <vector>
+
+#include "common/files.h"
+#include "common/keyboard.h"
+#include "common/machine.h"
+#include "common/program_main.h"
+
+namespace {
+
+void probe_second(krz::Machine& machine) {
+    std::vector<std::int64_t> keys;
+    for (;;) {
+        const std::string key = krz::read_key(machine);
+        if (key.empty()) continue;
+        if (key == "e") krz::end_program(machine);
+        keys.push_back(static_cast<unsigned char>(key[0]));
+        krz::write_numbers("second.txt", keys);
+    }
+}
+
+}  // namespace
+
+int main() { return krz::program_main("probe_second", probe_second); }
