@@ -76,13 +76,15 @@ public:
 private:
     void take_events(Machine& machine, Clock::time_point now);
     void take_events_when_due(Machine& machine, Clock::time_point now);
+    void take_queued_events(Machine& machine);
     void handle(Machine& machine, const SDL_Event& event);
     void key_down(Machine& machine, const SDL_KeyboardEvent& event);
     bool frame_waiting(const Screen& screen) const;
     Clock::time_point next_frame_time() const { return last_present_ + present_interval_; }
     void present_when_due(const Screen& screen, Clock::time_point now);
     void present(const Screen& screen);
-    void sleep_for_event(Clock::duration longest);
+    // Sleeps until an event comes or the time is up, then takes the events.
+    void wait_for_events(Machine& machine, Clock::duration longest);
     void toggle_full_screen();
     void save_screenshot(const Screen& screen) const;
     void close_all();
@@ -192,17 +194,16 @@ void WindowDriver::poll(Machine& machine) {
         if (idle_polls_++ == 0) idle_since_ = now;
     }
 
-    take_events_when_due(machine, now);
+    const bool waiting = idle_polls_ >= idle_polls_before_sleeping && now - idle_since_ >= idle_grace;
+    if (!waiting) take_events_when_due(machine, now);
     present_when_due(machine.screen, now);
-    if (idle_polls_ < idle_polls_before_sleeping || now - idle_since_ < idle_grace) return;
+    if (!waiting) return;
 
     // Waiting for a key: sleep until an event comes or a frame is due.
     Clock::duration longest = frame_interval_;
     if (frame_waiting(machine.screen)) longest = std::min(longest, next_frame_time() - now);
-    sleep_for_event(longest);
-    const Clock::time_point woken = Clock::now();
-    take_events(machine, woken);
-    present_when_due(machine.screen, woken);
+    wait_for_events(machine, longest);
+    present_when_due(machine.screen, Clock::now());
 }
 
 void WindowDriver::pace(Machine& machine, double period_seconds) {
@@ -227,13 +228,13 @@ void WindowDriver::pace(Machine& machine, double period_seconds) {
         Clock::time_point until = target;
         if (frame_waiting(machine.screen)) until = std::min(until, next_frame_time());
         // SDL sleeps in whole milliseconds: the last stretch is slept exactly.
-        if (until - now > milliseconds(2))
-            sleep_for_event(until - now - milliseconds(1));
-        else
+        if (until - now > milliseconds(2)) {
+            wait_for_events(machine, until - now - milliseconds(1));
+        } else {
             std::this_thread::sleep_until(until);
-        now = Clock::now();
-        take_events(machine, now);
-        present_when_due(machine.screen, now);
+            take_events(machine, Clock::now());
+        }
+        present_when_due(machine.screen, Clock::now());
     }
     last_tick_ = target;
 }
@@ -255,6 +256,10 @@ void WindowDriver::take_events_when_due(Machine& machine, Clock::time_point now)
 void WindowDriver::take_events(Machine& machine, Clock::time_point now) {
     last_pump_ = now;
     SDL_PumpEvents();
+    take_queued_events(machine);
+}
+
+void WindowDriver::take_queued_events(Machine& machine) {
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(machine, event);
     // A key's text input comes in the same batch as the key itself; a key
@@ -363,10 +368,16 @@ void WindowDriver::present(const Screen& screen) {
     redraw_ = false;
 }
 
-void WindowDriver::sleep_for_event(Clock::duration longest) {
+void WindowDriver::wait_for_events(Machine& machine, Clock::duration longest) {
     // Whole milliseconds, rounded up so that a frame due soon is not spun for.
     const auto ms = std::chrono::ceil<milliseconds>(longest).count();
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::clamp<long long>(ms, 1, 1000)));
+    // With an event to fill in: SDL does not wait when asked only to peek.
+    // The wait gathers the system's events itself, so no pump follows it.
+    SDL_Event event;
+    const bool got = SDL_WaitEventTimeout(&event, static_cast<int>(std::clamp<long long>(ms, 1, 1000))) == 1;
+    last_pump_ = Clock::now();
+    if (got) handle(machine, event);
+    take_queued_events(machine);
 }
 
 void WindowDriver::toggle_full_screen() {
