@@ -9,6 +9,7 @@ namespace krz {
 namespace {
 
 using test::run_headless;
+using test::text_row;
 
 TEST(ParseEntry, TheEntryFormOfATypedLine) {
     struct Case {
@@ -57,34 +58,24 @@ void ask_number(Machine& machine) {
     end_program(machine);
 }
 
-std::string row_text(const Screen& screen, int row) {
-    std::string text;
-    for (int column = 1; column <= screen.mode->columns; ++column) {
-        const TextCell& cell = screen.cell(row, column);
-        text += cell.printed ? static_cast<char>(cell.glyph) : ' ';
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 TEST(InputLine, EchoesThePromptAndTheLineThenMovesOn) {
     const auto run = run_headless(ask_name, "type  Ann \nkey enter\nwait 20");
     EXPECT_EQ(run.status, exit_ended);
     EXPECT_EQ(line_read, "Ann");
-    EXPECT_EQ(row_text(run.screen, 1), "Name?  Ann");
-    EXPECT_EQ(row_text(run.screen, 2), "done");
+    EXPECT_EQ(text_row(run.screen, 1), "Name?  Ann");
+    EXPECT_EQ(text_row(run.screen, 2), "done");
 }
 
 TEST(InputLine, BackspaceErasesOnScreenAndInTheLine) {
     const auto run = run_headless(ask_name, "type abc\nkey backspace backspace\ntype Z\nkey enter\nwait 20");
     EXPECT_EQ(line_read, "aZ");
-    EXPECT_EQ(row_text(run.screen, 1), "Name? aZ");
+    EXPECT_EQ(text_row(run.screen, 1), "Name? aZ");
 }
 
 TEST(InputLine, BackspaceOnAnEmptyLineLeavesThePromptAlone) {
     const auto run = run_headless(ask_name, "key backspace backspace backspace\ntype q\nkey enter\nwait 20");
     EXPECT_EQ(line_read, "q");
-    EXPECT_EQ(row_text(run.screen, 1), "Name? q");
+    EXPECT_EQ(text_row(run.screen, 1), "Name? q");
 }
 
 TEST(InputLine, KeysWithoutACharacterAndControlKeysAreIgnored) {
@@ -97,8 +88,8 @@ TEST(InputLine, BackspaceErasesAcrossAWrappedRow) {
     const std::string typed(75, 'x');
     const auto run = run_headless(ask_name, "type " + typed + "\nkey backspace backspace\ntype y\nkey enter\nwait 200");
     EXPECT_EQ(line_read, std::string(73, 'x') + "y");
-    EXPECT_EQ(row_text(run.screen, 1), "Name? " + std::string(73, 'x') + "y");
-    EXPECT_EQ(row_text(run.screen, 2), "done");
+    EXPECT_EQ(text_row(run.screen, 1), "Name? " + std::string(73, 'x') + "y");
+    EXPECT_EQ(text_row(run.screen, 2), "done");
 }
 
 TEST(InputLine, TheLineStopsAt255Characters) {
@@ -111,27 +102,27 @@ TEST(InputLine, TheLineStopsAt255Characters) {
 TEST(InputLine, TwoValuesAskAgainAfterRedoFromStart) {
     const auto run = run_headless(ask_name, "type a, b\nkey enter\ntype  \"c, d\" \nkey enter\nwait 40");
     EXPECT_EQ(line_read, "c, d");
-    EXPECT_EQ(row_text(run.screen, 1), "Name? a, b");
-    EXPECT_EQ(row_text(run.screen, 2), "Redo from start");
-    EXPECT_EQ(row_text(run.screen, 3), "Name?  \"c, d\"");
-    EXPECT_EQ(row_text(run.screen, 4), "done");
+    EXPECT_EQ(text_row(run.screen, 1), "Name? a, b");
+    EXPECT_EQ(text_row(run.screen, 2), "Redo from start");
+    EXPECT_EQ(text_row(run.screen, 3), "Name?  \"c, d\"");
+    EXPECT_EQ(text_row(run.screen, 4), "done");
 }
 
 TEST(InputLine, TheWholeLineFormKeepsEverythingAndStays) {
     const auto run = run_headless(ask_file_name, "type  a, \"b\" \nkey enter\nwait 40");
     EXPECT_EQ(line_read, " a, \"b\" ");
-    EXPECT_EQ(row_text(run.screen, 1), "File  > a, \"b\" |");
+    EXPECT_EQ(text_row(run.screen, 1), "File  > a, \"b\" |");
 }
 
 TEST(InputNumber, NotANumberAsksAgain) {
     const auto run = run_headless(ask_number, "type 12x\nkey enter\ntype 1,2\nkey enter\nkey enter\ntype  -40 \nkey enter\nwait 40");
     EXPECT_EQ(number_read, -40);
-    EXPECT_EQ(row_text(run.screen, 1), "Left Column  >? 12x");
-    EXPECT_EQ(row_text(run.screen, 2), "Redo from start");
-    EXPECT_EQ(row_text(run.screen, 4), "Redo from start");
-    EXPECT_EQ(row_text(run.screen, 5), "Left Column  >?");
-    EXPECT_EQ(row_text(run.screen, 6), "Redo from start");
-    EXPECT_EQ(row_text(run.screen, 7), "Left Column  >?  -40");
+    EXPECT_EQ(text_row(run.screen, 1), "Left Column  >? 12x");
+    EXPECT_EQ(text_row(run.screen, 2), "Redo from start");
+    EXPECT_EQ(text_row(run.screen, 4), "Redo from start");
+    EXPECT_EQ(text_row(run.screen, 5), "Left Column  >?");
+    EXPECT_EQ(text_row(run.screen, 6), "Redo from start");
+    EXPECT_EQ(text_row(run.screen, 7), "Left Column  >?  -40");
 }
 
 TEST(InputLine, HostileKeySequencesNeverBreakIt) {

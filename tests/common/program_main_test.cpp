@@ -21,17 +21,8 @@ namespace {
 
 using test::read_text;
 using test::run_headless;
+using test::text_row;
 using test::ScratchDir;
-
-std::string row_text(const Screen& screen, int row) {
-    std::string text;
-    for (int column = 1; column <= screen.mode->columns; ++column) {
-        const TextCell& cell = screen.cell(row, column);
-        text += cell.printed ? static_cast<char>(cell.glyph) : ' ';
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
 
 void reads_a_missing_file(Machine& machine) {
     print_text(machine.screen, "loading");
@@ -43,9 +34,9 @@ TEST(FailurePath, ShowsTheTextAndPlaceThenWaitsForAKey) {
     ScratchDir scratch;
     const auto run = run_headless(reads_a_missing_file, "wait 2\nkey a\nwait 1\nkey b\nwait 5");
     EXPECT_EQ(run.status, exit_failed);
-    EXPECT_EQ(row_text(run.screen, 1), "loading");
-    EXPECT_EQ(row_text(run.screen, 2), "File not found in savegame.001");
-    EXPECT_EQ(row_text(run.screen, 3), "Hit any key to return to system");
+    EXPECT_EQ(text_row(run.screen, 1), "loading");
+    EXPECT_EQ(text_row(run.screen, 2), "File not found in savegame.001");
+    EXPECT_EQ(text_row(run.screen, 3), "Hit any key to return to system");
     EXPECT_EQ(run.rest_of_script, "key b\nwait 5\n");  // the wait ended at the key "a"
 }
 
@@ -57,7 +48,7 @@ TEST(FailurePath, TheStatusStaysOneWhenTheScriptRunsOutDuringTheWait) {
 
 TEST(FailurePath, StopProgramShowsStop) {
     const auto run = run_headless([](Machine& m) { stop_program(m); }, "wait 1\nkey a\nwait 1");
-    EXPECT_EQ(row_text(run.screen, 1), "STOP in stop_program");
+    EXPECT_EQ(text_row(run.screen, 1), "STOP in stop_program");
 }
 
 TEST(RunOnDriver, StatusesOfTheWaysAProgramEnds) {

@@ -42,6 +42,16 @@ HeadlessRun run_headless(krz::Program program, std::string_view script) {
     return run;
 }
 
+std::string text_row(const krz::Screen& screen, int row) {
+    std::string text;
+    for (int column = 1; column <= screen.mode->columns; ++column) {
+        const krz::TextCell& cell = screen.cell(row, column);
+        text += cell.printed ? static_cast<char>(cell.glyph) : ' ';
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
 void write_file(const std::string& name, std::span<const std::uint8_t> bytes) {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

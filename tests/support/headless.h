@@ -43,6 +43,10 @@ struct HeadlessRun {
 // runs the program on a headless driver in this process and reports the end.
 HeadlessRun run_headless(krz::Program program, std::string_view script);
 
+// The characters printed into a text row (cp437, unprinted cells as blanks),
+// trailing blanks removed.
+std::string text_row(const krz::Screen& screen, int row);
+
 void write_file(const std::string& name, std::span<const std::uint8_t> bytes);
 void write_file(const std::string& name, std::string_view text);
 // The whole file; empty when it does not exist (use std::filesystem::exists
