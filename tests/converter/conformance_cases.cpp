@@ -34,6 +34,14 @@ const std::vector<ConformanceCase>& conformance_cases() {
     return cases;
 }
 
+std::vector<ConformanceCase> cases_within_file_limit() {
+    std::vector<ConformanceCase> cases;
+    for (const ConformanceCase& c : conformance_cases()) {
+        if (!c.past_file_limit) cases.push_back(c);
+    }
+    return cases;
+}
+
 std::optional<Bytes> make_conformance_file(const ConformanceCase& c) {
     std::optional<Bytes> file = imagemagick_gif(c.arguments);
     if (!file || c.second_image_arguments.empty()) return file;

@@ -22,6 +22,8 @@ struct ConformanceCase {
 };
 
 const std::vector<ConformanceCase>& conformance_cases();
+// The cases whose picture is drawn (and can be cropped).
+std::vector<ConformanceCase> cases_within_file_limit();
 
 // The case's file; nothing when ImageMagick is missing.
 std::optional<Bytes> make_conformance_file(const ConformanceCase& c);

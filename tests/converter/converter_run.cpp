@@ -21,15 +21,6 @@ HeadlessRun run_converter_script(const ConverterScript& script) {
     return run_headless(run_converter, converter_script(script));
 }
 
-std::string text_row(const Screen& screen, int row) {
-    std::string text;
-    for (int column = 1; column <= screen.mode->columns; ++column) {
-        const TextCell& cell = screen.cell(row, column);
-        text += cell.printed ? static_cast<char>(cell.glyph) : ' ';
-    }
-    return text;
-}
-
 bool screen_shows(const Screen& screen, const std::string& text) {
     for (int row = 1; row <= screen.mode->rows; ++row) {
         if (text_row(screen, row).find(text) != std::string::npos) return true;

@@ -28,8 +28,6 @@ std::string converter_script(const ConverterScript& script);
 
 HeadlessRun run_converter_script(const ConverterScript& script);
 
-// Text row r (from 1) of the screen's grid, as printed.
-std::string text_row(const Screen& screen, int row);
 // True when some row of the grid holds the text.
 bool screen_shows(const Screen& screen, const std::string& text);
 

@@ -91,6 +91,17 @@ Bytes GifFile::bytes() const {
     return out;
 }
 
+GifFile plain_gif(int width, int height, int table_bits) {
+    GifFile file;
+    file.screen_width = width;
+    file.screen_height = height;
+    file.width = width;
+    file.height = height;
+    file.table_bits = table_bits;
+    file.minimum_code_size = std::max(2, table_bits);
+    return file;
+}
+
 Bytes encode_pixels(int minimum_code_size, const std::vector<int>& pixels) {
     CodeStream stream(minimum_code_size);
     stream.clear();

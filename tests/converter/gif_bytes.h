@@ -53,6 +53,10 @@ struct GifFile {
     Bytes bytes() const;
 };
 
+// A GIF87a file of one width x height image filling its screen, with a
+// global table of 2^table_bits colours (black unless set) and no raster yet.
+GifFile plain_gif(int width, int height, int table_bits);
+
 // A picture of width x height colour indices, coded with roots only (a clear
 // before the table would fill), in display order or interlaced row order.
 Bytes encode_pixels(int minimum_code_size, const std::vector<int>& pixels_in_stream_order);

@@ -17,17 +17,6 @@ using test::Bytes;
 using test::CodeStream;
 using test::GifFile;
 
-GifFile small_gif(int width, int height, int table_bits) {
-    GifFile file;
-    file.screen_width = width;
-    file.screen_height = height;
-    file.width = width;
-    file.height = height;
-    file.table_bits = table_bits;
-    file.minimum_code_size = std::max(2, table_bits);
-    return file;
-}
-
 // The pixels of a picture inside the visible area, row by row.
 std::vector<int> visible_rows(const DecodedGif& decoded, int width, int height) {
     std::vector<int> pixels;
@@ -37,7 +26,7 @@ std::vector<int> visible_rows(const DecodedGif& decoded, int width, int height) 
 }
 
 TEST(GifDecoder, TwoColourPictureUsesCodesFourFiveSixAndThreeBits) {
-    GifFile file = small_gif(2, 2, 1);
+    GifFile file = test::plain_gif(2, 2, 1);
     CodeStream stream(2);
     stream.clear();
     stream.code(1);
@@ -59,7 +48,7 @@ TEST(GifDecoder, TwoColourPictureUsesCodesFourFiveSixAndThreeBits) {
 }
 
 TEST(GifDecoder, InterlacedRowsArriveInPassOrder) {
-    GifFile file = small_gif(1, 10, 4);
+    GifFile file = test::plain_gif(1, 10, 4);
     file.interlaced = true;
     std::vector<int> stream_pixels;
     for (int row : test::interlaced_row_order(10)) stream_pixels.push_back(row);
@@ -93,7 +82,7 @@ TEST(GifDecoder, InterlacedRowsArriveInPassOrder) {
 
 TEST(GifDecoder, InterlacedRowsLandWhereTheyBelongAtEveryHeight) {
     for (int height = 1; height <= 17; ++height) {
-        GifFile file = small_gif(3, height, 5);
+        GifFile file = test::plain_gif(3, height, 5);
         const std::vector<int> order = test::interlaced_row_order(height);
         std::vector<int> stream_pixels;
         for (int row : order)
@@ -120,7 +109,7 @@ TEST(GifDecoder, ColourEntriesBecomeEgaValues) {
         {{63, 64, 127}, {0, 2, 2}, 24},   // 64..127 is one third: the 3rd-set bits
         {{128, 191, 192}, {1, 1, 3}, 15}, // 128..191 is two thirds: the low bits
     };
-    GifFile file = small_gif(1, 1, 3);
+    GifFile file = test::plain_gif(1, 1, 3);
     for (const Case& c : cases) file.colours.push_back(c.rgb);
     file.raster = test::encode_pixels(3, {0});
     const DecodedGif decoded = decode_gif(file.bytes());
@@ -141,7 +130,7 @@ TEST(GifDecoder, ColourEntriesBecomeEgaValues) {
 }
 
 TEST(GifDecoder, PaletteEntryZeroIsTheBackgroundIndex) {
-    GifFile file = small_gif(1, 1, 2);
+    GifFile file = test::plain_gif(1, 1, 2);
     file.colours = {{255, 255, 255}, {255, 0, 0}};
     file.background = 5;
     file.raster = test::encode_pixels(2, {1});
@@ -153,7 +142,7 @@ TEST(GifDecoder, PaletteEntryZeroIsTheBackgroundIndex) {
 }
 
 TEST(GifDecoder, WithoutGlobalTableThePaletteIsLeftAlone) {
-    GifFile file = small_gif(1, 1, 2);
+    GifFile file = test::plain_gif(1, 1, 2);
     file.global_table = false;
     file.background = 9;
     file.raster = test::encode_pixels(2, {3});
@@ -166,7 +155,7 @@ TEST(GifDecoder, WithoutGlobalTableThePaletteIsLeftAlone) {
 
 TEST(GifDecoder, OnlyGif87aIsRead) {
     for (std::string signature : {"GIF89a", "gif87a", "GIF87", "PNG\r\n\x1a", ""}) {
-        GifFile file = small_gif(1, 1, 1);
+        GifFile file = test::plain_gif(1, 1, 1);
         file.signature = signature;
         file.raster = test::encode_pixels(2, {0});
         const DecodedGif decoded = decode_gif(file.bytes());
@@ -182,7 +171,7 @@ TEST(GifDecoder, HeaderWordsAboveSixteenBitsOverflow) {
     const std::size_t word_offsets[] = {6, 8, 13 + 6 + 1, 13 + 6 + 3, 13 + 6 + 5, 13 + 6 + 7};
     for (std::size_t offset : word_offsets) {
         for (int high : {0x80, 0xFF}) {
-            GifFile file = small_gif(1, 1, 1);
+            GifFile file = test::plain_gif(1, 1, 1);
             file.raster = test::encode_pixels(2, {0});
             Bytes bytes = file.bytes();
             bytes[offset + 1] = static_cast<std::uint8_t>(high);
@@ -193,7 +182,7 @@ TEST(GifDecoder, HeaderWordsAboveSixteenBitsOverflow) {
             EXPECT_STREQ(decoded.where, "get_word");
         }
     }
-    GifFile largest = small_gif(1, 1, 1);  // 32767 is still a 16-bit value
+    GifFile largest = test::plain_gif(1, 1, 1);  // 32767 is still a 16-bit value
     largest.screen_width = 32767;
     largest.raster = test::encode_pixels(2, {0});
     EXPECT_FALSE(decode_gif(largest.bytes()).fault_met);
@@ -210,7 +199,7 @@ TEST(GifDecoder, CodeSizesOutsideTheTablesFail) {
         {15, Fault::overflow},               {255, Fault::overflow},
     };
     for (const Case& c : cases) {
-        GifFile file = small_gif(1, 1, 1);
+        GifFile file = test::plain_gif(1, 1, 1);
         file.minimum_code_size = c.minimum_code_size;
         file.raster = {1, 0, 0};
         const DecodedGif decoded = decode_gif(file.bytes());
@@ -218,7 +207,7 @@ TEST(GifDecoder, CodeSizesOutsideTheTablesFail) {
         ASSERT_TRUE(decoded.fault_met);
         EXPECT_EQ(decoded.fault, c.fault);
     }
-    GifFile widest = small_gif(1, 1, 8);  // ten-bit roots still decode
+    GifFile widest = test::plain_gif(1, 1, 8);  // ten-bit roots still decode
     widest.minimum_code_size = 10;
     widest.raster = test::encode_pixels(10, {200});
     const DecodedGif decoded = decode_gif(widest.bytes());
@@ -237,12 +226,12 @@ Bytes codes_without_clear(int count) {
 
 TEST(GifDecoder, TableGrowingPastItsLastEntryFails) {
     // After the first code, 4090 codes fill entries 6..4095; the next needs 4096.
-    GifFile full = small_gif(64, 64, 2);
+    GifFile full = test::plain_gif(64, 64, 2);
     full.raster = codes_without_clear(4091);
     const DecodedGif decoded_full = decode_gif(full.bytes());
     EXPECT_FALSE(decoded_full.fault_met);
 
-    GifFile over = small_gif(64, 64, 2);
+    GifFile over = test::plain_gif(64, 64, 2);
     over.raster = codes_without_clear(4092);
     const DecodedGif decoded = decode_gif(over.bytes());
     ASSERT_TRUE(decoded.fault_met);
@@ -262,13 +251,13 @@ Bytes growing_chain(int codes) {
 
 TEST(GifDecoder, ChainsDeeperThanThePixelStackFail) {
     // The 1024th code expands to 1025 pixels, filling the stack exactly.
-    GifFile deepest = small_gif(640, 2000, 1);
+    GifFile deepest = test::plain_gif(640, 2000, 1);
     deepest.raster = growing_chain(1024);
     const DecodedGif fits = decode_gif(deepest.bytes());
     EXPECT_FALSE(fits.fault_met);
     EXPECT_EQ(fits.pixel_count, 1025 * 1026 / 2);
 
-    GifFile deeper = small_gif(640, 2000, 1);
+    GifFile deeper = test::plain_gif(640, 2000, 1);
     deeper.raster = growing_chain(1025);
     const DecodedGif decoded = decode_gif(deeper.bytes());
     ASSERT_TRUE(decoded.fault_met);
@@ -277,7 +266,7 @@ TEST(GifDecoder, ChainsDeeperThanThePixelStackFail) {
 }
 
 TEST(GifDecoder, EndCodeAndClearCodesBehave) {
-    GifFile file = small_gif(4, 1, 1);
+    GifFile file = test::plain_gif(4, 1, 1);
     CodeStream stream(2);
     stream.clear();
     stream.code(1);
@@ -299,7 +288,7 @@ TEST(GifDecoder, PicturesAreClippedToTheVisibleArea) {
     std::vector<int> pixels;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) pixels.push_back(colour(x, y));
-    GifFile file = small_gif(width, height, 4);
+    GifFile file = test::plain_gif(width, height, 4);
     file.left = 10;  // offsets are only reported
     file.top = 20;
     file.raster = test::lzw_encode(4, pixels);
@@ -319,7 +308,7 @@ TEST(GifDecoder, RasterDataPastTheFileLimitFails) {
     for (int count : {15000, 30000}) {
         std::vector<int> pixels(static_cast<std::size_t>(count));
         for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<int>(i % 2);
-        GifFile file = small_gif(400, 400, 1);
+        GifFile file = test::plain_gif(400, 400, 1);
         file.raster = test::encode_pixels(2, pixels);
         Bytes bytes = file.bytes();
         bytes.resize(bytes.size() + 40000, 0xEE);  // anything after the picture is never looked at
@@ -337,7 +326,7 @@ TEST(GifDecoder, RasterDataPastTheFileLimitFails) {
 }
 
 TEST(GifDecoder, TruncatedFilesEndInAFaultOrAPartPicture) {
-    GifFile file = small_gif(37, 23, 4);
+    GifFile file = test::plain_gif(37, 23, 4);
     for (int i = 0; i < 16; ++i) file.colours.push_back({static_cast<std::uint8_t>(i * 16), 0, 0});
     std::vector<int> pixels;
     for (int i = 0; i < 37 * 23; ++i) pixels.push_back((i * 7) % 16);
@@ -358,7 +347,7 @@ TEST(GifDecoder, TruncatedFilesEndInAFaultOrAPartPicture) {
 }
 
 TEST(GifDecoder, MutatedFilesNeverReachOutsideTheBuffers) {
-    GifFile file = small_gif(61, 43, 4);
+    GifFile file = test::plain_gif(61, 43, 4);
     std::vector<int> pixels;
     for (int i = 0; i < 61 * 43; ++i) pixels.push_back((i / 5) % 16);
     file.raster = test::encode_pixels(4, pixels);

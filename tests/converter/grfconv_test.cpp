@@ -21,13 +21,7 @@ std::string trimmed(std::string text) {
 }
 
 GifFile two_by_two() {
-    GifFile file;
-    file.screen_width = 2;
-    file.screen_height = 2;
-    file.width = 2;
-    file.height = 2;
-    file.table_bits = 1;
-    file.minimum_code_size = 2;
+    GifFile file = plain_gif(2, 2, 1);
     file.colours = {{255, 128, 64}, {0, 255, 16}};
     file.background = 1;
     file.interlaced = true;
@@ -39,13 +33,7 @@ int stripe_colour(int x, int y) { return (x / 5 + y / 3) % 16; }
 
 // A 16-colour picture of diagonal stripes over the whole mode-9 screen.
 GifFile striped_screen() {
-    GifFile file;
-    file.screen_width = 640;
-    file.screen_height = 350;
-    file.width = 640;
-    file.height = 350;
-    file.table_bits = 4;
-    file.minimum_code_size = 4;
+    GifFile file = plain_gif(640, 350, 4);
     std::vector<int> pixels;
     for (int y = 0; y < 350; ++y)
         for (int x = 0; x < 640; ++x) pixels.push_back(stripe_colour(x, y));
