@@ -30,18 +30,15 @@ void write_word(std::span<std::uint8_t> bytes, std::size_t offset, int value) {
 
 // One plane byte spread over a pixel group: bit 7 (the leftmost pixel)
 // becomes bit 0 of byte 0, bit 0 becomes bit 0 of byte 7.
-const std::array<std::uint64_t, 256>& spread_table() {
-    static const auto table = [] {
-        std::array<std::uint64_t, 256> spread{};
-        for (unsigned b = 0; b < 256; ++b) {
-            std::uint64_t word = 0;
-            for (unsigned i = 0; i < 8; ++i) word |= std::uint64_t{(b >> (7 - i)) & 1u} << (8 * i);
-            spread[b] = word;
-        }
-        return spread;
-    }();
+constexpr std::array<std::uint64_t, 256> spread = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        std::uint64_t word = 0;
+        for (unsigned i = 0; i < 8; ++i) word |= std::uint64_t{(b >> (7 - i)) & 1u} << (8 * i);
+        table[b] = word;
+    }
     return table;
-}
+}();
 
 // Gathers bit k of each pixel of a group into one plane byte, the leftmost
 // pixel in bit 7. The multiplication moves bit 0 of byte i to bit 63 - i of
@@ -51,19 +48,58 @@ std::uint8_t gather_plane(std::uint64_t group, int plane) {
     return static_cast<std::uint8_t>((bits * 0x8040201008040201ull) >> 56);
 }
 
-std::uint64_t combine(std::uint64_t screen, std::uint64_t block, Action action) {
-    switch (action) {
-        case Action::Or: return screen | block;
-        case Action::And: return screen & block;
-        case Action::Preset: return ~block & (low_bits * 0x0F);
-        case Action::Pset: return block;
-        case Action::Xor: return screen ^ block;
-    }
-    return screen;
+template <Action action>
+std::uint64_t combine(std::uint64_t screen, std::uint64_t block) {
+    if constexpr (action == Action::Or) return screen | block;
+    if constexpr (action == Action::And) return screen & block;
+    if constexpr (action == Action::Preset) return ~block & (low_bits * 0x0F);
+    if constexpr (action == Action::Pset) return block;
+    if constexpr (action == Action::Xor) return screen ^ block;
 }
 
-// A word with 0xFF in its first n bytes.
-std::uint64_t first_bytes_mask(std::size_t n) { return n >= 8 ? ~0ull : (std::uint64_t{1} << (8 * n)) - 1; }
+// The first n (below 8) pixels of a line as a group, the others 0, and back.
+std::uint64_t load_part(const std::uint8_t* line, std::size_t n) {
+    std::uint64_t group = 0;
+    for (std::size_t i = 0; i < n; ++i) group |= std::uint64_t{line[i]} << (8 * i);
+    return group;
+}
+void store_part(std::uint8_t* line, std::uint64_t group, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) line[i] = static_cast<std::uint8_t>(group >> (8 * i));
+}
+
+struct BlockRows {
+    const std::uint8_t* data;  // the first plane row of the first row
+    std::size_t plane_bytes;
+    int width;
+    int height;
+};
+
+// The pixel group j of a row: its four plane bytes spread and merged.
+std::uint64_t row_group(const std::uint8_t* row, std::size_t plane_bytes, std::size_t j) {
+    return spread[row[j]] | spread[row[plane_bytes + j]] << 1 | spread[row[2 * plane_bytes + j]] << 2 |
+           spread[row[3 * plane_bytes + j]] << 3;
+}
+
+template <Action action>
+void put_rows(Screen& screen, int x, int y, const BlockRows& block) {
+    const std::size_t whole_groups = static_cast<std::size_t>(block.width) / 8;
+    const std::size_t tail = static_cast<std::size_t>(block.width) % 8;
+    const std::uint8_t* row = block.data;
+    for (int r = 0; r < block.height; ++r, row += 4 * block.plane_bytes) {
+        std::uint8_t* line = &screen.pixel(x, y + r);
+        for (std::size_t j = 0; j < whole_groups; ++j, line += 8) {
+            std::uint64_t under;
+            std::memcpy(&under, line, 8);
+            const std::uint64_t result = combine<action>(under, row_group(row, block.plane_bytes, j));
+            std::memcpy(line, &result, 8);
+        }
+        if (tail != 0) {
+            // The last group reaches past the block: only its first pixels change.
+            const std::uint64_t under = load_part(line, tail);
+            store_part(line, combine<action>(under, row_group(row, block.plane_bytes, whole_groups)), tail);
+        }
+    }
+}
 
 }  // namespace
 
@@ -94,23 +130,13 @@ void put_image(Screen& screen, Point top_left, std::span<const std::uint8_t> blo
     }
     ++screen.generation;
 
-    const auto& spread = spread_table();
-    const std::size_t plane_bytes = plane_row_bytes(width);
-    const std::uint8_t* row_data = block.data() + 4;
-    for (int r = 0; r < height; ++r, row_data += 4 * plane_bytes) {
-        std::uint8_t* line = &screen.pixel(x, y + r);
-        for (std::size_t j = 0; j < plane_bytes; ++j) {
-            const std::uint64_t pixels = spread[row_data[j]] | spread[row_data[plane_bytes + j]] << 1 |
-                                         spread[row_data[2 * plane_bytes + j]] << 2 |
-                                         spread[row_data[3 * plane_bytes + j]] << 3;
-            const std::size_t count = std::min<std::size_t>(8, static_cast<std::size_t>(width) - 8 * j);
-            std::uint8_t* target = line + 8 * j;
-            std::uint64_t under = 0;
-            std::memcpy(&under, target, count);
-            const std::uint64_t mask = first_bytes_mask(count);
-            const std::uint64_t result = (under & ~mask) | (combine(under, pixels, action) & mask);
-            std::memcpy(target, &result, count);
-        }
+    const BlockRows rows{block.data() + 4, plane_row_bytes(width), width, height};
+    switch (action) {
+        case Action::Or: put_rows<Action::Or>(screen, x, y, rows); break;
+        case Action::And: put_rows<Action::And>(screen, x, y, rows); break;
+        case Action::Preset: put_rows<Action::Preset>(screen, x, y, rows); break;
+        case Action::Pset: put_rows<Action::Pset>(screen, x, y, rows); break;
+        case Action::Xor: put_rows<Action::Xor>(screen, x, y, rows); break;
     }
 }
 
@@ -134,17 +160,24 @@ void get_image(Screen& screen, Point corner1, Point corner2, std::span<std::uint
     write_word(storage, 0, width);
     write_word(storage, 2, height);
     const std::size_t plane_bytes = plane_row_bytes(width);
-    std::uint8_t* row_data = storage.data() + 4;
-    for (int r = 0; r < height; ++r, row_data += 4 * plane_bytes) {
+    const std::size_t whole_groups = static_cast<std::size_t>(width) / 8;
+    const std::size_t tail = static_cast<std::size_t>(width) % 8;
+    std::uint8_t* row = storage.data() + 4;
+    auto store_group = [&](std::uint64_t group, std::size_t j) {
+        for (int plane = 0; plane < 4; ++plane) {
+            row[static_cast<std::size_t>(plane) * plane_bytes + j] = gather_plane(group, plane);
+        }
+    };
+    for (int r = 0; r < height; ++r, row += 4 * plane_bytes) {
         const std::uint8_t* line = &screen.pixel(left, top + r);
-        for (std::size_t j = 0; j < plane_bytes; ++j) {
-            // Pixels past the right edge stay 0, so the unused low bits are clear.
-            const std::size_t count = std::min<std::size_t>(8, static_cast<std::size_t>(width) - 8 * j);
-            std::uint64_t group = 0;
-            std::memcpy(&group, line + 8 * j, count);
-            for (int plane = 0; plane < 4; ++plane) {
-                row_data[static_cast<std::size_t>(plane) * plane_bytes + j] = gather_plane(group, plane);
-            }
+        for (std::size_t j = 0; j < whole_groups; ++j, line += 8) {
+            std::uint64_t group;
+            std::memcpy(&group, line, 8);
+            store_group(group, j);
+        }
+        if (tail != 0) {
+            // Pixels past the right edge read as 0, so the unused low bits are clear.
+            store_group(load_part(line, tail), whole_groups);
         }
     }
 }

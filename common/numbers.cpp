@@ -54,9 +54,12 @@ double convert(std::string_view number) {
 
 }  // namespace
 
-std::string number_text(std::int64_t value) { return (value < 0 ? "-" : " ") + digits(value); }
+std::string number_text(std::int64_t value) {
+    std::string text(1, value < 0 ? '-' : ' ');
+    return text.append(digits(value));
+}
 
-std::string number_file_text(std::int64_t value) { return (value < 0 ? "-" : "") + digits(value); }
+std::string number_file_text(std::int64_t value) { return value < 0 ? number_text(value) : digits(value); }
 
 std::optional<double> parse_number(std::string_view text) {
     std::size_t start = 0;

@@ -1,6 +1,7 @@
 #include "common/screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,6 +10,8 @@
 #include "common/numbers.h"
 
 namespace krz {
+
+static_assert(std::endian::native == std::endian::little, "glyph rows are written as little-endian words");
 
 namespace {
 
@@ -85,16 +88,24 @@ void fill_clipped(Screen& screen, std::int64_t x1, std::int64_t y1, std::int64_t
     }
 }
 
+// The eight pixels of one glyph row as a word whose byte i (in memory
+// order, little-endian) is pixel i: 1 where bit 7 - i is set, else 0. The
+// byte copies of the row keep one bit each; adding 0x7F to a byte turns any
+// set bit into bit 7, without carries into the next byte.
+std::uint64_t glyph_row_pixels(std::uint8_t bits) {
+    const std::uint64_t one_bit_each = (bits * 0x0101010101010101ull) & 0x0102040810204080ull;
+    return ((one_bit_each + 0x7F7F7F7F7F7F7F7Full) & 0x8080808080808080ull) >> 7;
+}
+
 void draw_glyph(Screen& screen, int row, int column, std::uint8_t glyph) {
     const ModeInfo& mode = *screen.mode;
     const auto rows = glyph_rows(glyph, mode.cell_height);
     const int left = 8 * (column - 1);
     const int top = mode.cell_height * (row - 1);
-    const auto ink = static_cast<std::uint8_t>(screen.text_colour);
+    const auto ink = static_cast<std::uint64_t>(screen.text_colour);
     for (int r = 0; r < mode.cell_height; ++r) {
-        std::uint8_t* line = &screen.pixel(left, top + r);
-        const std::uint8_t bits = rows[static_cast<std::size_t>(r)];
-        for (int c = 0; c < 8; ++c) line[c] = (bits & (0x80 >> c)) ? ink : 0;
+        const std::uint64_t pixels = glyph_row_pixels(rows[static_cast<std::size_t>(r)]) * ink;
+        std::memcpy(&screen.pixel(left, top + r), &pixels, 8);
     }
 }
 
