@@ -213,11 +213,14 @@ void new_line(Screen& screen) {
     ++screen.generation;
 }
 
+// Zones start at columns 1, 15, 29, 43 and 57; from the last zone on, and
+// where the next zone would lie beyond a narrow row (mode 7), a new line
+// starts instead.
 void next_zone(Screen& screen) {
     const int column = screen.cursor_column;
     const int* zone = std::find_if(std::begin(print_zones), std::end(print_zones),
                                    [column](int start) { return start > column; });
-    if (column >= print_zones[3] || zone == std::end(print_zones)) {
+    if (zone == std::end(print_zones) || *zone > screen.mode->columns) {
         new_line(screen);
         return;
     }

@@ -132,6 +132,16 @@ TEST(NextZone, MovesToTheNextPrintZone) {
     }
 }
 
+TEST(NextZone, NarrowRowsEndAfterTheirLastZone) {
+    krz::Screen screen = screen_in(7);
+    krz::locate(screen, 1, 20);
+    krz::next_zone(screen);
+    EXPECT_EQ(screen.cursor_column, 29);
+    krz::next_zone(screen);
+    EXPECT_EQ(screen.cursor_row, 2);
+    EXPECT_EQ(screen.cursor_column, 1);
+}
+
 TEST(NextZone, WritesBlanksOverWhatWasThere) {
     krz::Screen screen = screen_in(12);
     krz::print_text(screen, std::string(20, '#'));
