@@ -94,6 +94,28 @@ TEST(ParseScript, ABadLineIsNamedByItsNumber) {
     }
 }
 
+TEST(ParseScript, AnyBytesGiveAScriptOrAnError) {
+    // Deterministic noise from a small generator, biased towards script words.
+    std::uint32_t state = 12345;
+    auto next = [&state] { return state = state * 1103515245u + 12345u, state >> 16; };
+    const std::string_view pieces[] = {"type ", "key ", "wait ", "shot ", "text ", "end", "\n", "#", " ", "f1",
+                                       "enter", "9", "-", "\xC3", "\xA9", "\xFF", "\r", "\t", "\0"};
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        const auto length = next() % 40;
+        for (std::uint32_t i = 0; i < length; ++i) {
+            if (next() % 3 == 0) {
+                text += static_cast<char>(next() & 0xFF);
+            } else {
+                text += pieces[next() % std::size(pieces)];
+            }
+        }
+        std::string error;
+        const auto lines = parse_script(text, error);
+        EXPECT_TRUE(lines.has_value() || error.rfind("line ", 0) == 0) << error;
+    }
+}
+
 std::vector<ScriptLine> script(std::string_view text) {
     std::string error;
     auto lines = parse_script(text, error);

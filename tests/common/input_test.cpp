@@ -137,3 +137,30 @@ TEST(InputLine, HostileKeySequencesNeverBreakIt) {
 
 }  // namespace
 }  // namespace krz
+
+namespace krz {
+namespace {
+
+// A driver that delivers odd key texts no real driver makes, then Enter.
+struct OddKeys : Driver {
+    int polls = 0;
+    void poll(Machine& machine) override {
+        if (polls++ > 0) return;
+        for (std::string key : {std::string(), std::string(1, '\0'), std::string("abc"), std::string(3, '\0'),
+                                std::string("\x01"), std::string("\x1b"), std::string("\xFF"), std::string("\r")}) {
+            machine.keys.press(key);
+        }
+    }
+    double clock_seconds() override { return 0; }
+    void pace(Machine&, double) override {}
+    void beep() override {}
+};
+
+TEST(InputLine, KeyTextsOfAnyShapeAreSafe) {
+    OddKeys driver;
+    Machine machine(driver);
+    EXPECT_EQ(input_line(machine, "", false, false, InputForm::whole_line), "\xFF");
+}
+
+}  // namespace
+}  // namespace krz

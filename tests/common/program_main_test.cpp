@@ -86,9 +86,9 @@ TEST(RunProgram, HandsOverToAProgramBesideThisOneKeepingTheRestOfTheScript) {
 TEST(RunProgram, FindsNothingOutsideItsOwnFolder) {
     ScratchDir scratch;
     // An executable in the current directory is not a program of the system.
-    test::write_file("grfconv", "#!/bin/sh\n");
-    std::filesystem::permissions("grfconv", std::filesystem::perms::owner_all);
-    for (const char* name : {"grfconv", "no_such_program", "", "..", "../bin", "/bin/sh", "."}) {
+    test::write_file("only_here", "#!/bin/sh\n");
+    std::filesystem::permissions("only_here", std::filesystem::perms::owner_all);
+    for (const char* name : {"only_here", "no_such_program", "", "..", "../bin", "/bin/sh", "."}) {
         static std::string wanted;
         wanted = name;
         const auto run = run_headless([](Machine& m) { run_program(m, wanted); }, "");
