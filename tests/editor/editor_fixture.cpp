@@ -64,17 +64,13 @@ std::string typed(std::string_view text) { return "type " + std::string(text) + 
 
 HeadlessRun run_editor_script(std::string_view script) { return run_headless(run_editor, script); }
 
-std::string text_row(const Screen& screen, int row) {
-    std::string text;
-    for (int column = 1; column <= screen.mode->columns; ++column) {
-        text += static_cast<char>(screen.cell(row, column).glyph);
-    }
-    return text;
+std::string full_row(const Screen& screen, int row) {
+    return padded(text_row(screen, row), static_cast<std::size_t>(screen.mode->columns));
 }
 
 bool screen_shows(const Screen& screen, std::string_view text) {
     for (int row = 1; row <= screen.mode->rows; ++row) {
-        if (text_row(screen, row).find(text) != std::string::npos) return true;
+        if (full_row(screen, row).find(text) != std::string::npos) return true;
     }
     return false;
 }

@@ -44,8 +44,8 @@ std::string typed(std::string_view text);
 // Runs krzedit in this process.
 HeadlessRun run_editor_script(std::string_view script);
 
-// The characters of a text row of the screen.
-std::string text_row(const Screen& screen, int row);
+// A text row of the screen with its trailing blanks, all its columns long.
+std::string full_row(const Screen& screen, int row);
 // True when the text appears anywhere in the text grid.
 bool screen_shows(const Screen& screen, std::string_view text);
 // How many pixels of the rectangle (both corners included) have the colour.

@@ -22,8 +22,8 @@ TEST(LevelInitialisation, AsksBelowTheEpisodeLine) {
     write_editor_pictures(2);
     const HeadlessRun run = run_editor_script(start_editor(2) + menu_choice("i"));
     ASSERT_EQ(run.status, exit_script_ended);
-    EXPECT_EQ(text_row(run.screen, 1).substr(0, 13), "Episode:  2  ");
-    EXPECT_EQ(text_row(run.screen, 2).substr(0, 72),
+    EXPECT_EQ(full_row(run.screen, 1).substr(0, 13), "Episode:  2  ");
+    EXPECT_EQ(full_row(run.screen, 2).substr(0, 72),
               "This will clear the entire episode level file... Are you sure?:(y/n):   ");
 }
 
@@ -36,7 +36,7 @@ TEST(LevelInitialisation, CreatesAFileOfAHundredEmptyRooms) {
     ASSERT_EQ(bytes.size(), 1'382'276u);
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0), 1'382'276);
     EXPECT_TRUE(screen_shows(run.screen, "Select ? ")) << "back at the menu";
-    EXPECT_EQ(text_row(run.screen, 1).substr(0, 28), "Level  :  100 ...initialized");
+    EXPECT_EQ(full_row(run.screen, 1).substr(0, 28), "Level  :  100 ...initialized");
 }
 
 TEST(LevelInitialisation, WritesTheLevelFileOfItsEpisode) {

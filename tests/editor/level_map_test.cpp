@@ -102,7 +102,7 @@ std::string select_rooms(std::string_view arrows) {
 }
 
 bool editing_room(const Screen& screen, int room) {
-    return text_row(screen, 1).substr(9).starts_with(" Grid:" + number_text(room) + "  Row:");
+    return full_row(screen, 1).substr(9).starts_with(" Grid:" + number_text(room) + "  Row:");
 }
 
 TEST(RoomSelection, DrawsItsBoxOverTheRoomCounted) {
@@ -131,7 +131,7 @@ TEST_P(RoomSelectionOpens, TheRoomUnderTheBox) {
     write_editor_pictures(1);
     const HeadlessRun run = run_editor_script(select_rooms(GetParam().arrows) + keys("space"));
     ASSERT_EQ(run.status, exit_script_ended);
-    EXPECT_TRUE(editing_room(run.screen, GetParam().room)) << text_row(run.screen, 1);
+    EXPECT_TRUE(editing_room(run.screen, GetParam().room)) << full_row(run.screen, 1);
 }
 
 // Moves that would leave the 10 x 10 layout are ignored.
@@ -191,8 +191,8 @@ TEST(Nesting, ReturnsToTheMainMenu) {
                                typed("q") + "wait 150\n";
     const HeadlessRun menu = run_editor_script(script);
     ASSERT_EQ(menu.status, exit_script_ended);
-    EXPECT_EQ(text_row(menu.screen, 12).substr(24, 34), padded("    E \xFE Edit Screens", 34));
-    EXPECT_EQ(text_row(menu.screen, 26).substr(24, 17), " KORVANTH EDITOR ");
+    EXPECT_EQ(full_row(menu.screen, 12).substr(24, 34), padded("    E \xFE Edit Screens", 34));
+    EXPECT_EQ(full_row(menu.screen, 26).substr(24, 17), " KORVANTH EDITOR ");
     EXPECT_EQ(menu.screen.cell(26, 26).colour, 11);
 
     const HeadlessRun quit = run_editor_script(script + typed("Q") + keys("enter"));

@@ -28,7 +28,7 @@ TEST_P(EpisodeQuestion, AsksAgainUntilOneTwoOrThree) {
     script += start_editor(GetParam().episode);
     const HeadlessRun run = run_editor_script(script);
     ASSERT_EQ(run.status, exit_script_ended);
-    EXPECT_EQ(text_row(run.screen, 22).substr(29, 18), "      EPISODE:  " + std::to_string(GetParam().episode) + " ");
+    EXPECT_EQ(full_row(run.screen, 22).substr(29, 18), "      EPISODE:  " + std::to_string(GetParam().episode) + " ");
     EXPECT_TRUE(screen_shows(run.screen, "Select ? "));
 }
 
@@ -45,12 +45,12 @@ TEST(Menu, ShowsItsFiveCommandsOverTheTitles) {
                                  padded("    G \xFE GIF to GRF conversion", 34),
                                  padded("    I \xFE Initialize Episode Levels", 34), padded("    Q \xFE Quit", 34)};
     for (int row = 12; row <= 16; ++row) {
-        EXPECT_EQ(text_row(run.screen, row).substr(24, 34), lines[row - 12]);
+        EXPECT_EQ(full_row(run.screen, row).substr(24, 34), lines[row - 12]);
         EXPECT_EQ(run.screen.cell(row, 30).colour, 14);
     }
-    EXPECT_EQ(text_row(run.screen, 26).substr(24, 17), " KORVANTH EDITOR ");
+    EXPECT_EQ(full_row(run.screen, 26).substr(24, 17), " KORVANTH EDITOR ");
     EXPECT_EQ(run.screen.cell(26, 26).colour, 15);
-    EXPECT_EQ(text_row(run.screen, 27).substr(39, 4), "v1.1");
+    EXPECT_EQ(full_row(run.screen, 27).substr(39, 4), "v1.1");
     // The rim, the band, the black field and the light blue panel.
     EXPECT_EQ(run.screen.pixel(1, 1), 1);
     EXPECT_EQ(run.screen.pixel(12, 240), 4);
@@ -75,7 +75,7 @@ TEST_P(MenuChoice, CountsOnlyTheWholeLetter) {
     if (*GetParam().typed != '\0') script += "type " + std::string(GetParam().typed) + "\n";
     const HeadlessRun run = run_editor_script(script + "key enter\nwait 150\n");
     ASSERT_EQ(run.status, exit_script_ended);
-    EXPECT_EQ(text_row(run.screen, 1).substr(9, 10) == " Grid: 55 ", GetParam().opens_room_editor);
+    EXPECT_EQ(full_row(run.screen, 1).substr(9, 10) == " Grid: 55 ", GetParam().opens_room_editor);
     EXPECT_EQ(screen_shows(run.screen, "Select ? "), !GetParam().opens_room_editor);
 }
 
@@ -91,7 +91,7 @@ TEST(Menu, TakesAKeyPressedDuringThePause) {
     write_editor_pictures(1);
     const HeadlessRun run = run_editor_script("type 1\nkey enter\nwait 10\ntype e\nkey enter\nwait 50\n");
     ASSERT_EQ(run.status, exit_script_ended);
-    EXPECT_EQ(text_row(run.screen, 1).substr(9, 10), " Grid: 55 ");
+    EXPECT_EQ(full_row(run.screen, 1).substr(9, 10), " Grid: 55 ");
 }
 
 TEST(Menu, QuitEndsTheProgram) {

@@ -18,7 +18,7 @@ const std::string level_file = "levels.001";
 // Text row 1 from column 10: the room and the cursor's pixel position,
 // without the blanks after them.
 std::string status_numbers(const Screen& screen) {
-    std::string text = text_row(screen, 1).substr(9, 33);
+    std::string text = full_row(screen, 1).substr(9, 33);
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }
@@ -117,7 +117,7 @@ TEST(RoomEditor, StatusLineShowsTheCommands) {
     write_editor_pictures(1);
     const HeadlessRun run = run_editor_script(open_room_editor());
     ASSERT_EQ(run.status, exit_script_ended);
-    const std::string row = text_row(run.screen, 1);
+    const std::string row = full_row(run.screen, 1);
     EXPECT_EQ(row.substr(42, 19), " S \xFE Save  Q \xFE Quit");
     EXPECT_EQ(row.substr(62, 15), " M, U, D, L, R ");
     EXPECT_EQ(run.screen.cell(1, 11).colour, 15);
