@@ -35,10 +35,14 @@ SOURCES = {
 }
 
 # Glyphs whose picture is wrong in the first font that has them, and the font
-# to take them from instead (the 8x14 VGA fonts show a copyright sign for n).
+# to take them from instead (the 8x14 VGA fonts show a copyright sign for n,
+# and the Uni2 one an empty cell for the pilcrow).
 PREFERRED = {
-    14: {0x207F: "FullGreek-Fixed14"},
+    14: {0x207F: "FullGreek-Fixed14", 0x00B6: "FullGreek-VGA14"},
 }
+
+# The glyphs that are meant to be empty: nothing, the space, the no-break space.
+BLANK_GLYPHS = {0, 32, 255}
 
 # The box-drawing pieces (characters 179 to 218) of the 8x14 and 8x8 fonts do
 # not all join up (their single-and-double pieces use other stroke positions),
@@ -152,6 +156,8 @@ def build_height(height, font_dir):
                         origin[glyph] = font[0] + ("" if kind == 2 else " (stand-in)")
         if bitmap is None:
             raise ValueError(f"8x{height}: no glyph for character {glyph} (U+{code:04X})")
+        if not any(bitmap) and glyph not in BLANK_GLYPHS:
+            raise ValueError(f"8x{height}: {origin[glyph]} has an empty cell for character {glyph}")
         rows.append(bytes(bitmap))
     return rows, origin
 

@@ -263,6 +263,17 @@ TEST(Font, BoxDrawingGlyphsReachTheirEdges) {
     }
 }
 
+TEST(Font, EveryVisibleCharacterHasInk) {
+    for (int height : {16, 14, 8}) {
+        for (int glyph = 1; glyph < 255; ++glyph) {
+            if (glyph == ' ') continue;
+            bool ink = false;
+            for (auto row : krz::glyph_rows(static_cast<std::uint8_t>(glyph), height)) ink = ink || row != 0;
+            EXPECT_TRUE(ink) << height << ": " << glyph;
+        }
+    }
+}
+
 // The rows with ink in one column of a glyph, as a bit mask.
 unsigned column_mask(std::span<const std::uint8_t> rows, unsigned bit) {
     unsigned mask = 0;
