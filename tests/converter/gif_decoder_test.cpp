@@ -346,6 +346,21 @@ TEST(GifDecoder, TruncatedFilesEndInAFaultOrAPartPicture) {
     }
 }
 
+TEST(GifDecoder, ReadingBeyondTheLastSlotOfTheFileBufferFails) {
+    GifState state;
+    reset_reader(state);
+    load_file(state, Bytes(40000, 7));
+    state.read_position = file_limit - 1;
+    EXPECT_EQ(get_byte(state), 7);  // the last byte taken from the file
+    EXPECT_EQ(get_byte(state), 0);  // slot 32000 exists but holds nothing
+    try {
+        get_byte(state);
+        ADD_FAILURE() << "read slot 32001";
+    } catch (const DecodeError& error) {
+        EXPECT_EQ(error.fault, Fault::raster_buffer_maxed_out);
+    }
+}
+
 TEST(GifDecoder, MutatedFilesNeverReachOutsideTheBuffers) {
     GifFile file = test::plain_gif(61, 43, 4);
     std::vector<int> pixels;
