@@ -1,8 +1,5 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -13,8 +10,6 @@
 #include "common/program_main.h"
 #include "common/screen.h"
 #include "tests/support/headless.h"
-
-extern char** environ;
 
 namespace krz {
 namespace {
@@ -97,40 +92,17 @@ TEST(RunProgram, FindsNothingOutsideItsOwnFolder) {
     }
 }
 
-// Runs a probe program as its own process in the current directory with
-// KRZ_SCRIPT naming the script; standard error goes to "stderr.txt".
-int run_probe(std::string_view program, std::string_view script) {
-    test::write_file("script.txt", script);
-    const std::string setting = "KRZ_SCRIPT=" + (std::filesystem::current_path() / "script.txt").string();
-    std::vector<char*> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (std::string_view(*entry).rfind("KRZ_SCRIPT=", 0) != 0) environment.push_back(*entry);
-    }
-    environment.push_back(const_cast<char*>(setting.c_str()));
-    environment.push_back(nullptr);
-    const std::string path = std::string(KRZ_PROBE_DIR) + "/" + std::string(program);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    char* const arguments[] = {const_cast<char*>(path.c_str()), nullptr};
-    pid_t child = 0;
-    const int error = posix_spawn(&child, path.c_str(), &actions, nullptr, arguments, environment.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) {
-        ADD_FAILURE() << "cannot start " << path;
-        return -1;
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+test::ProcessRun run_probe(std::string_view program, std::string_view script) {
+    return test::run_process(test::probe_folder() / program, script);
 }
 
 TEST(ProgramMain, AHandOverExecsTheNextProgramWithTheRestOfTheScript) {
     ScratchDir scratch;
-    EXPECT_EQ(run_probe("probe_first", "type ab\nkey g\nwait 5\ntype cd\nkey e\nwait 5\n"), exit_ended);
+    const auto run = run_probe("probe_first", "type ab\nkey g\nwait 5\ntype cd\nkey e\nwait 5\n");
+    EXPECT_EQ(run.status, exit_ended);
+    EXPECT_EQ(run.errors, "");
     EXPECT_EQ(read_text("first.txt"), "97\r\n98\r\n");
     EXPECT_EQ(read_text("second.txt"), "99\r\n100\r\n");
-    EXPECT_EQ(read_text("stderr.txt"), "");
 }
 
 TEST(ProgramMain, ExitStatuses) {
@@ -151,12 +123,12 @@ TEST(ProgramMain, ExitStatuses) {
     };
     for (const Case& c : cases) {
         ScratchDir scratch;
-        EXPECT_EQ(run_probe("probe_first", c.script), c.status) << c.what;
-        const std::string errors = read_text("stderr.txt");
+        const auto run = run_probe("probe_first", c.script);
+        EXPECT_EQ(run.status, c.status) << c.what;
         if (c.in_stderr.empty()) {
-            EXPECT_EQ(errors, "") << c.what;
+            EXPECT_EQ(run.errors, "") << c.what;
         } else {
-            EXPECT_NE(errors.find(c.in_stderr), std::string::npos) << c.what << ": " << errors;
+            EXPECT_NE(run.errors.find(c.in_stderr), std::string::npos) << c.what << ": " << run.errors;
         }
     }
 }
@@ -165,7 +137,8 @@ TEST(ProgramMain, AnUnreadableScriptCannotStartTheDriver) {
     ScratchDir scratch;
     std::filesystem::create_directory("folder");
     for (const char* script : {"missing.txt", "folder"}) {
-        const std::string command = std::string("KRZ_SCRIPT=") + script + " " + KRZ_PROBE_DIR + "/probe_first 2>stderr.txt";
+        const std::string command =
+            std::string("KRZ_SCRIPT=") + script + " " + (test::probe_folder() / "probe_first").string() + " 2>stderr.txt";
         const int status = std::system(command.c_str());
         EXPECT_EQ(WEXITSTATUS(status), exit_no_driver) << script;
         EXPECT_NE(read_text("stderr.txt").find(script), std::string::npos) << script;
@@ -174,9 +147,12 @@ TEST(ProgramMain, AnUnreadableScriptCannotStartTheDriver) {
 
 TEST(ProgramMain, AProgramThatCannotBeExecutedEndsInTheFailurePathWithTheRestOfTheScript) {
     ScratchDir scratch;
-    EXPECT_EQ(run_probe("probe_first", "key x\nwait 2\ntext fail.txt\nkey z\nwait 2\n"), exit_failed);
+    const auto run = run_probe("probe_first", "key x\nwait 2\ntext fail.txt\nkey z\nwait 2\n");
+    EXPECT_EQ(run.status, exit_failed);
     const std::string grid = read_text("fail.txt");
-    EXPECT_NE(grid.find("File not found in " KRZ_PROBE_DIR "/probe_broken"), std::string::npos) << grid;
+    const std::string broken = (test::probe_folder() / "probe_broken").string();
+    EXPECT_NE(grid.find("File not found in " + broken), std::string::npos) << grid;
+    EXPECT_NE(run.errors.find("File not found in " + broken), std::string::npos);
     EXPECT_NE(grid.find("Hit any key to return to system"), std::string::npos);
 }
 

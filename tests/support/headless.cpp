@@ -1,13 +1,20 @@
 #include "tests/support/headless.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 
 #include "common/driver/headless_driver.h"
+
+extern char** environ;
 
 namespace krz::test {
 
@@ -41,6 +48,53 @@ HeadlessRun run_headless(krz::Program program, std::string_view script) {
     run.beeps = driver.beeps();
     return run;
 }
+
+ProcessRun run_process(const std::filesystem::path& program, std::string_view script) {
+    write_file("script.txt", script);
+    const std::string setting = "KRZ_SCRIPT=" + (std::filesystem::current_path() / "script.txt").string();
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::string_view(*entry).rfind("KRZ_SCRIPT=", 0) != 0) environment.push_back(*entry);
+    }
+    environment.push_back(const_cast<char*>(setting.c_str()));
+    environment.push_back(nullptr);
+
+    ProcessRun run;
+    int error_pipe[2];
+    if (pipe2(error_pipe, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe for " << program;
+        return run;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, error_pipe[1], 2);
+    char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t child = 0;
+    const int spawn_error = posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(error_pipe[1]);
+    if (spawn_error != 0) {
+        close(error_pipe[0]);
+        ADD_FAILURE() << "cannot start " << program;
+        return run;
+    }
+    char chunk[4096];
+    for (ssize_t got; (got = read(error_pipe[0], chunk, sizeof chunk)) != 0;) {
+        if (got > 0) run.errors.append(chunk, static_cast<std::size_t>(got));
+        else if (errno != EINTR) break;
+    }
+    close(error_pipe[0]);
+    int status = 0;
+    rusage usage{};
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.peak_kilobytes = usage.ru_maxrss;
+    return run;
+}
+
+std::filesystem::path program_folder() { return KRZ_PROGRAM_DIR; }
+std::filesystem::path probe_folder() { return KRZ_PROBE_DIR; }
 
 std::string text_row(const krz::Screen& screen, int row) {
     std::string text;

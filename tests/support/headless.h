@@ -43,6 +43,22 @@ struct HeadlessRun {
 // runs the program on a headless driver in this process and reports the end.
 HeadlessRun run_headless(krz::Program program, std::string_view script);
 
+struct ProcessRun {
+    int status = -1;            // exit status; 128 + the signal when killed
+    long peak_kilobytes = 0;    // peak resident memory of the child
+    std::string errors;         // what it wrote to standard error
+};
+
+// Runs a program as its own process in the current directory under the
+// headless driver: the script goes into "script.txt" there and KRZ_SCRIPT
+// names it. A program that cannot be started fails the test.
+ProcessRun run_process(const std::filesystem::path& program, std::string_view script);
+
+// Where the five programs land, and the folder of the small probe programs
+// built for the harness's own tests.
+std::filesystem::path program_folder();
+std::filesystem::path probe_folder();
+
 // The characters printed into a text row (cp437, unprinted cells as blanks),
 // trailing blanks removed.
 std::string text_row(const krz::Screen& screen, int row);
