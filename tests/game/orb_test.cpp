@@ -43,6 +43,36 @@ TEST_F(OrbTest, OrbEatsHolesIntoTheWallsItBrushes) {
     EXPECT_EQ(count_colour(run.screen, 170, 215, 215, 263, fixture::wall_colour), 46 * 49) << "the rest of the wall";
 }
 
+TEST_F(OrbTest, BoundsPushAnOrbOfColumn1InwardsAgainstItsHunt) {
+    // Left to 16, pushed back to 20 and turned right; then four extra pixels a
+    // step (24 to 28, 32 to 36) until it is inside.
+    write_game_room(1, 55, {{6, 1, 10}});
+    const HeadlessRun run = run_game(1, start_new_game() + key_line("space") + wait_ticks(3));
+    EXPECT_EQ(count_colour(run.screen, 36, 265, 76, 305, fixture::orb_colour), 41 * 41);
+}
+
+struct RedrawCase {
+    const char* name;
+    int code;          // at cell (5, 1), the cell the tank's second step looks at
+    int orb_x_after_2; // the orb of cell (5, 8) starts at x 370 and always goes left
+};
+
+class OrbRedrawTest : public OrbTest, public ::testing::WithParamInterface<RedrawCase> {};
+
+TEST_P(OrbRedrawTest, TakingAKeyPutsTheOrbBackOnItsStartCell) {
+    // The tank is level with the orb and to its left, so every roll keeps the orb going left.
+    write_saved_game(1, {.tank_y = 215, .tank_x = 75});
+    write_game_room(1, 55, {{5, 1, GetParam().code}, {5, 8, 10}});
+    const HeadlessRun run = run_game(1, resume_game() + key_line("left") + wait_ticks(2));
+    ASSERT_EQ(run.status, exit_script_ended);
+    const int x = GetParam().orb_x_after_2;
+    EXPECT_EQ(count_colour(run.screen, x, 215, x + 40, 255, fixture::orb_colour), 41 * 41);
+}
+
+INSTANTIATE_TEST_SUITE_P(Redraws, OrbRedrawTest,
+                         ::testing::Values(RedrawCase{"no_key", 0, 362}, RedrawCase{"key_taken", 6, 366}),
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
+
 TEST_F(OrbTest, ContactCosts13StrengthAndTheOrbStaysDestroyed) {
     // The tank stands at x 66, y 65 in cell (2, 2), level with the orb of cell
     // (2, 5): every hunt roll keeps the orb moving left, and its 29th step

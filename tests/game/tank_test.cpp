@@ -51,6 +51,23 @@ INSTANTIATE_TEST_SUITE_P(Walls, WallTest,
                                            WallCase{"unknown_code", 42, nullptr, 150}),
                          [](const auto& test_case) { return std::string(test_case.param.name); });
 
+TEST_F(TankTest, StartRoomOverlayStopsTheTankLikeAWall) {
+    // krzkeys1 lies at (250, 180) in room 55 only.
+    for (const int room : {55, 56}) {
+        write_saved_game(1, {.room = room, .tank_y = 100, .tank_x = 250});
+        run_game(1, resume_game() + wait_ticks(12) + quit_and_answer("y"));
+        EXPECT_EQ(saved_lines(1), numbers(room, room == 55 ? 136 : 148, 250, {1, 1, 1, 1}, 123));
+    }
+}
+
+TEST_F(TankTest, BlockedMoveStillTurnsTheTank) {
+    // Moving right, then down against the wall below: the tank stays but faces down.
+    write_game_room(1, 55, {{3, 2, 1}});
+    const HeadlessRun run = run_game(1, start_new_game() + key_line("right") + wait_ticks(1) + key_line("down") +
+                                            wait_ticks(1));
+    EXPECT_EQ(count_colour(run.screen, 79, 70, 119, 110, fixture::tank_south_colour), 41 * 41);
+}
+
 TEST_F(TankTest, KeyIsTakenFromTheNeighbouringCellWithItsIconInTheStatusRow) {
     // Tick 1 looks at the tank's own cell and the key picture below blocks the
     // step; tick 2 looks down and takes the key before the tank touches it.
