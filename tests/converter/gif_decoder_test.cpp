@@ -265,6 +265,21 @@ TEST(GifDecoder, ChainsDeeperThanThePixelStackFail) {
     EXPECT_EQ(decoded.pixel_count, 1025 * 1026 / 2);
 }
 
+TEST(GifDecoder, PixelPositionsLeavingSixteenBitsOverflow) {
+    // About 45,000 pixels: more than a 16-bit x of a picture of width 0, or
+    // a 16-bit y of a one-pixel-wide picture, can count.
+    for (int width : {0, 1}) {
+        GifFile file = test::plain_gif(width, 5, 1);
+        file.raster = growing_chain(300);
+        const DecodedGif decoded = decode_gif(file.bytes());
+        SCOPED_TRACE(width);
+        ASSERT_TRUE(decoded.fault_met);
+        EXPECT_EQ(decoded.fault, Fault::overflow);
+        EXPECT_STREQ(decoded.where, "put_gif_pixel");
+        EXPECT_EQ(decoded.pixel_count, 32768);
+    }
+}
+
 TEST(GifDecoder, EndCodeAndClearCodesBehave) {
     GifFile file = test::plain_gif(4, 1, 1);
     CodeStream stream(2);
