@@ -13,9 +13,27 @@
 
 namespace {
 
+// Small plain pictures under every asset name of episode 1, so that the
+// game and the editor get past their start-up.
+void write_episode_pictures() {
+    const char* episode_pictures[] = {"key01",   "key02",   "key03",    "key04",    "door_y",   "door_m",
+                                      "door_g",  "door_p",  "tankn",    "tanke",    "tanks",    "tankw",
+                                      "tbot02",  "hwall01", "vwall01",  "hwall02",  "vwall02",  "sqwall01",
+                                      "sqwall02", "sqwall03", "sqwall04", "border01", "krzkeys1", "energy01",
+                                      "exit01"};
+    int colour = 1;
+    for (const char* name : episode_pictures) {
+        krz::test::write_block_file(std::string(name) + ".001", 14, 14, colour++ % 15 + 1, 100);
+    }
+    for (const char* name : {"title1", "title2", "menu01"}) {
+        krz::test::write_block_file(std::string(name) + ".123", 14, 14, 9, 100);
+    }
+}
+
 // The peak resident memory of one run of the program in a scratch folder, in kB.
 long peak_kilobytes(const std::filesystem::path& program, const std::string& script) {
     krz::test::ScratchDir scratch;
+    write_episode_pictures();
     const auto run = krz::test::run_process(program, script);
     return run.status < 0 ? -1 : run.peak_kilobytes;
 }
