@@ -78,6 +78,9 @@ void capture_and_save(Machine& machine, ConverterItems& items) {
     items.storage_count = static_cast<int>(count);
     items.capture.emplace(static_cast<std::size_t>(count));
     Screen& screen = machine.screen;
+    // get_image refuses a rectangle that reaches off the screen ("Illegal
+    // function call") as well as one too large for the storage, so only
+    // pixels of the picture are ever captured and nothing is written.
     get_image(screen, at(items.left, items.top), at(items.right, items.bottom), *items.capture);
     const std::int64_t data_length = 2 * count;
     if (!fits_16_bits(data_length)) fail(failure_text::overflow, "data length");

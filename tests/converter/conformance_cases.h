@@ -4,6 +4,7 @@
 // larger than the screen, and files under and over 32,000 bytes.
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct ConformanceCase {
     std::string second_image_arguments;
     bool past_file_limit = false;  // the raster reaches file position 32000
 };
+
+// Test names show the case by its name.
+inline void PrintTo(const ConformanceCase& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<ConformanceCase>& conformance_cases();
 // The cases whose picture is drawn (and can be cropped).
