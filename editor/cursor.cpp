@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/draw_path.h"
+#include "common/keyboard.h"
 #include "common/numbers.h"
 
 namespace krz {
@@ -10,6 +11,12 @@ namespace krz {
 void draw_outline(Screen& screen, int x, int y, std::string_view path) {
     draw_path(screen, "bm" + number_text(x) + "," + number_text(y));
     draw_path(screen, path);
+}
+
+std::string read_next_key(Machine& machine) {
+    std::string key;
+    while (key.empty()) key = read_key(machine);
+    return key;
 }
 
 }  // namespace krz

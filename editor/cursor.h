@@ -2,8 +2,10 @@
 // The outlines that the room editor and the room selection mode draw and
 // erase: a drawing-command string run from a corner reached without drawing.
 
+#include <string>
 #include <string_view>
 
+#include "common/machine.h"
 #include "common/screen.h"
 
 namespace krz {
@@ -18,5 +20,11 @@ inline constexpr std::string_view map_box_erase_path = "s4 c0 r62 d47 l62 u47";
 // Moves the pen to (x, y) with "bm" and the two number texts, then runs the
 // outline's path, which ends back on (x, y).
 void draw_outline(Screen& screen, int x, int y, std::string_view path);
+
+// Polls (read_key) until a key comes. The loops that draw an outline, poll
+// and erase it would otherwise erase and redraw the same pixels at every
+// empty poll: one poll stays one poll, but the screen is left alone between
+// keys, so the display driver can let the program sleep.
+std::string read_next_key(Machine& machine);
 
 }  // namespace krz

@@ -63,11 +63,13 @@ std::optional<int> select_room(Machine& machine) {
     int row = 0;
     for (;;) {
         // The box is shown while the keyboard is polled and erased after
-        // the key, so the frame the user sees always has it.
+        // the key, so the frame the user sees always has it. Erasing and
+        // redrawing it in the same place would change nothing, so polls
+        // without a key leave the screen alone.
         const int bx = map_pitch_x * column;
         const int by = map_pitch_y * row;
         draw_outline(screen, bx, by, map_box_path);
-        const std::string key = read_key(machine);
+        const std::string key = read_next_key(machine);
         draw_outline(screen, bx, by, map_box_erase_path);
 
         if (key == key::up && row > 0) --row;

@@ -184,11 +184,13 @@ RoomEditorExit run_room_editor(Machine& machine, EditorState& state) {
     CellCursor cursor = set_up_room_screen(screen, state);
     for (;;) {
         // The poll in read_key shows the frame with the cursor drawn; it is
-        // erased after the key, where it was drawn.
+        // erased after the key, where it was drawn. A pass without a key
+        // would erase and redraw the same pixels, so the loop polls again
+        // instead and the screen stays untouched while the user thinks.
         const CellCursor drawn = cursor;
         draw_outline(screen, drawn.x, drawn.y, cell_cursor_path);
         show_status_line(screen, state, cursor);
-        const std::string key = read_key(machine);
+        const std::string key = read_next_key(machine);
 
         if (is_key(key, 'Q', 'q')) {
             ask_to_save(machine, state);
