@@ -1,7 +1,6 @@
 #include "editor/menu.h"
 
 #include <cmath>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -90,31 +89,30 @@ std::string ask_menu_choice(Machine& machine, const EditorState& state) {
 }  // namespace
 
 void run_editor(Machine& machine) {
-    // Some 70 KB of picture storage: kept off the stack.
-    const auto state = std::make_unique<EditorState>();
+    EditorState state;
     Screen& screen = machine.screen;
     set_screen_mode(screen, 12);
     set_text_color(screen, 15);
     clear_screen(screen);
     draw_menu_frame(screen);
-    state->episode = ask_episode(machine);
-    load_editor_pictures(state->pictures, state->episode);
+    state.episode = ask_episode(machine);
+    load_editor_pictures(state.pictures, state.episode);
 
     // Only a whole line of exactly one command letter counts; anything else
     // draws the menu again. "H" (help) is not among the menu lines.
     for (;;) {
-        const std::string choice = ask_menu_choice(machine, *state);
+        const std::string choice = ask_menu_choice(machine, state);
         if (choice == "E" || choice == "e") {
-            state->carry = Carry::none;
-            state->current_room = start_room;
-            edit_rooms(machine, *state);
+            state.carry = Carry::none;
+            state.current_room = start_room;
+            edit_rooms(machine, state);
         } else if (choice == "V" || choice == "v") {
-            state->carry = Carry::none;
-            view_level_map(machine, *state);
+            state.carry = Carry::none;
+            view_level_map(machine, state);
         } else if (choice == "G" || choice == "g") {
             run_program(machine, "grfconv");
         } else if (choice == "I" || choice == "i") {
-            initialise_episode_levels(machine, *state);
+            initialise_episode_levels(machine, state);
         } else if (choice == "H" || choice == "h") {
             show_editor_help(machine);
         } else if (choice == "Q" || choice == "q") {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "common/numbers.h"
@@ -123,6 +124,7 @@ struct SelectionCase {
     const char* arrows;
     int room;
 };
+void PrintTo(const SelectionCase& c, std::ostream* out) { *out << "room " << c.room << " after \"" << c.arrows << '"'; }
 
 class RoomSelectionOpens : public testing::TestWithParam<SelectionCase> {};
 

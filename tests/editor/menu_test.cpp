@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ struct EpisodeCase {
     std::vector<const char*> refused;
     int episode;
 };
+void PrintTo(const EpisodeCase& c, std::ostream* out) { *out << "episode " << c.episode; }
 
 class EpisodeQuestion : public testing::TestWithParam<EpisodeCase> {};
 
@@ -65,6 +67,7 @@ struct ChoiceCase {
     const char* typed;
     bool opens_room_editor;
 };
+void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << '"' << c.typed << '"'; }
 
 class MenuChoice : public testing::TestWithParam<ChoiceCase> {};
 

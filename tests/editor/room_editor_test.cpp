@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,7 @@ struct CursorCase {
     const char* arrows;
     const char* status;
 };
+void PrintTo(const CursorCase& c, std::ostream* out) { *out << '"' << c.arrows << '"'; }
 
 class Cursor : public testing::TestWithParam<CursorCase> {};
 
@@ -152,6 +154,7 @@ struct SaveAnswer {
     const char* answer;
     bool saves;
 };
+void PrintTo(const SaveAnswer& a, std::ostream* out) { *out << '"' << a.answer << '"'; }
 
 class SaveQuestion : public testing::TestWithParam<SaveAnswer> {};
 
@@ -194,6 +197,7 @@ struct MoveCase {
     int leaving_line;    // the column or row left
     int receiving_line;  // the column or row of the opened room that receives it
 };
+void PrintTo(const MoveCase& m, std::ostream* out) { *out << m.key << " from room 55"; }
 
 class RoomMoveKeys : public testing::TestWithParam<MoveCase> {
 protected:
@@ -286,6 +290,7 @@ struct MapEdgeCase {
     int opened_room;
     bool carried;
 };
+void PrintTo(const MapEdgeCase& m, std::ostream* out) { *out << m.key << " from room " << m.from_room; }
 
 class RoomMovesAtTheMapsEdges : public testing::TestWithParam<MapEdgeCase> {};
 
