@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include "common/driver/headless_driver.h"
 #include "common/failure.h"
+#include "common/font.h"
 #include "common/keyboard.h"
 #include "common/machine.h"
 #include "common/screen.h"
@@ -216,6 +218,77 @@ TEST(HeadlessRun, PngHasTheModesOwnSize) {
     EXPECT_EQ(size_of(read_file("g.png")), (std::pair{640, 480}));
     EXPECT_EQ(size_of(read_file("console.png")), (std::pair{640, 400}));
     EXPECT_EQ(size_of(read_file("low.png")), (std::pair{320, 200}));
+}
+
+// The picture of a PNG file as RGB triples, row by row.
+struct Decoded {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+    Rgb at(int x, int y) const {
+        const auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+Decoded decode_png(const std::string& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Decoded decoded;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return decoded;
+    image.format = PNG_FORMAT_RGB;
+    decoded.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, decoded.rgb.data(), 0, nullptr)) {
+        decoded.width = static_cast<int>(image.width);
+        decoded.height = static_cast<int>(image.height);
+    }
+    png_image_free(&image);
+    return decoded;
+}
+
+TEST(HeadlessRun, PngPixelsAreTheFrameInTheCurrentPalette) {
+    test::ScratchDir scratch;
+    const auto run = run_headless(draw_and_wait, "wait 1\nshot a.png\nkey c\nwait 1\nshot c.png\n");
+    const Decoded plain = decode_png("a.png");
+    const Decoded changed = decode_png("c.png");
+    ASSERT_EQ(plain.width, 640);
+    ASSERT_EQ(changed.height, 480);
+    const Palette& palette = default_palette();
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            ASSERT_EQ(plain.at(x, y), palette[run.screen.pixel(x, y)]) << x << "," << y;
+            ASSERT_EQ(changed.at(x, y), run.screen.palette[run.screen.pixel(x, y)]) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(changed.at(90, 45), ega_colour(1));  // the red box in palette entry 4, now blue
+}
+
+TEST(HeadlessRun, ConsolePngDrawsEachPrintedCellInItsColourOnBlack) {
+    test::ScratchDir scratch;
+    run_headless(
+        [](Machine& m) {
+            locate(m.screen, 25, 80);
+            print_text(m.screen, "A");
+            set_text_color(m.screen, 14);
+            locate(m.screen, 1, 1);
+            print_text(m.screen, "\xDB");  // the full block
+            read_key(m);
+        },
+        "shot console.png\n");
+    const Decoded shot = decode_png("console.png");
+    ASSERT_EQ(shot.width, 640);
+    ASSERT_EQ(shot.height, 400);
+    const auto block = glyph_rows(0xDB, 16);
+    const auto letter = glyph_rows('A', 16);
+    const Rgb black{0, 0, 0};
+    for (int r = 0; r < 16; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            const bool block_ink = block[static_cast<std::size_t>(r)] & (0x80 >> c);
+            const bool letter_ink = letter[static_cast<std::size_t>(r)] & (0x80 >> c);
+            EXPECT_EQ(shot.at(c, r), block_ink ? default_palette()[14] : black);
+            EXPECT_EQ(shot.at(632 + c, 384 + r), letter_ink ? default_palette()[7] : black);
+            EXPECT_EQ(shot.at(8 + c, r), black);  // never printed
+        }
+    }
 }
 
 TEST(HeadlessRun, TextGridHasEveryRowAndColumnAsUtf8) {
