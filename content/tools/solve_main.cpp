@@ -1,0 +1,57 @@
+// solve LEVELFILE EPISODE [WALKTHROUGH.script TEXTFILE]
+//
+// Shows that the episode's exit can be reached from the start: prints the
+// keys needed and the shortest route, leg by leg, and fails when there is
+// none. With a script name it also writes the walkthrough of that route.
+
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <string>
+
+#include "common/failure.h"
+#include "content/tools/solver.h"
+#include "content/tools/walkthrough.h"
+
+int main(int argc, char** argv) {
+    using namespace krz::content;
+    if (argc != 3 && argc != 5) {
+        std::cerr << "usage: solve LEVELFILE EPISODE [WALKTHROUGH.script TEXTFILE]\n";
+        return 2;
+    }
+    try {
+        const Level level = read_level_file(argv[1]);
+        const Route route = solve(level);
+        if (!route.found) {
+            std::cout << argv[1] << ": the exit cannot be reached from the start (" << route.states_seen
+                      << " states searched)\n";
+            return 1;
+        }
+        std::set<int> rooms{krz::start_room};
+        for (const Leg& leg : route.legs) rooms.insert(leg.rooms_entered.begin(), leg.rooms_entered.end());
+        const KeySet needed = keys_needed(level, route);
+        std::cout << argv[1] << ": the exit is reached in " << route.legs.size() << " legs, " << route.cells
+                  << " cells, through " << rooms.size() << " rooms\n  keys needed:";
+        int count = 0;
+        for (int pair = 0; pair < 4; ++pair)
+            if (needed & (1u << pair)) std::cout << " " << key_pair_name(pair), ++count;
+        std::cout << (count ? "" : " none") << " (" << count << ")\n  route:";
+        for (const Leg& leg : route.legs) {
+            std::cout << " " << direction_letter(leg.direction) << leg.cells;
+            if (!leg.rooms_entered.empty()) std::cout << ">" << leg.rooms_entered.back();
+        }
+        std::cout << "\n";
+        if (argc == 5) {
+            std::ofstream out(argv[3]);
+            out << walkthrough_script(level, route, std::stoi(argv[2]), argv[4]);
+            if (!out) throw std::runtime_error(std::string(argv[3]) + ": cannot be written");
+        }
+    } catch (const krz::Failure& failure) {
+        std::cerr << "solve: " << failure.text() << " (" << failure.where() << ")\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "solve: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
