@@ -245,12 +245,16 @@ TEST(WindowDriverXvfb, DriverTestsPassOnAVirtualDisplay) {
     if (have_display()) GTEST_SKIP() << "a display is here: the driver tests ran on it";
     if (!std::filesystem::exists(xvfb_run)) GTEST_SKIP() << "no display and no xvfb-run";
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    // SDL and the X libraries keep some memory until the process ends;
-    // LeakSanitizer is told to forgive those (and only those) in the child.
+    // The child draws with SDL's software renderer straight into the X
+    // window, so no GL driver is loaded: those are unloaded again before the
+    // leak check, and what they keep could not be told apart from a leak of
+    // ours. What SDL's libraries keep for good is suppressed, for the child
+    // alone, by the file beside this one.
     const std::string suppressions =
         (std::filesystem::path(__FILE__).parent_path() / "window_driver_lsan.supp").string();
-    const std::string command = "LSAN_OPTIONS=suppressions='" + suppressions + "' SDL_AUDIODRIVER=dummy " +
-                                xvfb_run + " -a '" + self + "' --gtest_filter='WindowDriverOnDisplay.*'";
+    const std::string command = "LSAN_OPTIONS=suppressions='" + suppressions + "' SDL_RENDER_DRIVER=software" +
+                                " SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy " + xvfb_run + " -a '" +
+                                self + "' --gtest_filter='WindowDriverOnDisplay.*'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << command;
     EXPECT_EQ(WEXITSTATUS(status), 0) << command;
