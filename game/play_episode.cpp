@@ -11,8 +11,6 @@
 
 namespace krz::game {
 
-namespace {
-
 void set_new_game(Game& game) {
     game.room_number = new_game_room;
     game.tank_y = new_game_tank_y;
@@ -21,8 +19,7 @@ void set_new_game(Game& game) {
     game.strength = new_game_strength;
 }
 
-// Shared by a new and a resumed game.
-[[noreturn]] void start_play(Game& game) {
+void prepare_play(Game& game) {
     game.speed = 1;
     game.tank_facing = direction::no_tank;
     game.debug_display = 0;
@@ -32,10 +29,7 @@ void set_new_game(Game& game) {
     set_screen_mode(game.screen, 12);
     clear_screen(game.screen);
     draw_frame_and_status_row(game);
-    play(game);
 }
-
-}  // namespace
 
 void play_episode(Machine& machine, int episode) {
     // The pictures' storages are large: the state lives on the heap.
@@ -53,7 +47,8 @@ void play_episode(Machine& machine, int episode) {
             clear_screen(machine.screen);
             end_program(machine);
     }
-    start_play(*game);
+    prepare_play(*game);
+    play(*game);
 }
 
 }  // namespace krz::game

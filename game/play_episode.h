@@ -1,11 +1,20 @@
 #pragma once
-// The whole game program of one episode.
+// The whole game program of one episode, and the two steps of its start that
+// a new and a resumed game share.
 
 #include "common/machine.h"
+#include "game/game_state.h"
 
 namespace krz::game {
 
 // Start-up, title menu and play; ends the program (quit, win or loss).
 [[noreturn]] void play_episode(Machine& machine, int episode);
+
+// Room 55, the tank at x 75, y 70, no keys, strength 123.
+void set_new_game(Game& game);
+
+// The common start of a new and a resumed game, up to the play loop: resets
+// the values a saved game does not keep and draws the frame and status row.
+void prepare_play(Game& game);
 
 }  // namespace krz::game

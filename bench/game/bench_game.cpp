@@ -2,13 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 #include "common/driver/headless_driver.h"
 #include "common/keyboard.h"
-#include "game/game_state.h"
 #include "game/play_loop.h"
-#include "game/status_row.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -42,27 +38,10 @@ void BM_PlayTick(benchmark::State& state) {
     ScratchDir scratch;
     write_full_size_pictures();
     write_tick_room();
-    std::vector<ScriptLine> script;
-    std::string error;
-    script = *parse_script("key space\nwait 1000000000000\n", error);
-    HeadlessDriver driver(std::move(script));
-    driver.set_pacing(false);
-    Machine machine(driver);
-    auto game = std::make_unique<game::Game>(machine, 1);
-    game::load_pictures(game->pictures, 1);
-    // A new game, as the menu's "1" starts it.
-    game->room_number = game::new_game_room;
-    game->tank_y = game::new_game_tank_y;
-    game->tank_x = game::new_game_tank_x;
-    game->key_states.fill(1);
-    game->strength = game::new_game_strength;
-    game->speed = 1;
-    game->tank_facing = game::direction::no_tank;
-    game->orb_direction = game::direction::orb_placed;
+    DirectGame direct("key space\nwait 1000000000000\n");
+    direct.driver.set_pacing(false);
+    game::Game* game = direct.game.get();
     game->command_key = key::right;
-    set_screen_mode(machine.screen, 12);
-    game::draw_frame_and_status_row(*game);
-    game::enter_room(*game);
 
     int ticks = 0;
     for (auto _ : state) {

@@ -8,6 +8,7 @@
 #include "common/font.h"
 #include "game/pictures.h"
 #include "game/play_episode.h"
+#include "game/play_loop.h"
 
 namespace krz::test {
 
@@ -41,6 +42,13 @@ FixturePicture fixture_picture(game::Picture picture) {
         case Picture::menu01: return {200, 100, fixture::menu_colour};
         default: return {50, 50, fixture::wall_colour};
     }
+}
+
+std::vector<ScriptLine> parsed(std::string_view script) {
+    std::string error;
+    auto lines = parse_script(script, error);
+    if (!lines) ADD_FAILURE() << "bad script: " << error;
+    return lines ? std::move(*lines) : std::vector<ScriptLine>{};
 }
 
 template <int Episode>
@@ -132,6 +140,14 @@ Program game_program(int episode) {
 }
 
 HeadlessRun run_game(int episode, std::string_view script) { return run_headless(game_program(episode), script); }
+
+DirectGame::DirectGame(std::string_view script)
+    : driver(parsed(script)), machine(driver), game(std::make_unique<game::Game>(machine, 1)) {
+    game::load_pictures(game->pictures, 1);
+    game::set_new_game(*game);
+    game::prepare_play(*game);
+    game::enter_room(*game);
+}
 
 std::string key_line(std::string_view names) { return "key " + std::string(names) + "\n"; }
 std::string wait_polls(int polls) { return "wait " + std::to_string(polls) + "\n"; }

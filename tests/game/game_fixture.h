@@ -4,13 +4,17 @@
 // and runs of the whole program on the headless driver.
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/driver/headless_driver.h"
 #include "common/level_file.h"
+#include "common/machine.h"
 #include "common/program_main.h"
+#include "game/game_state.h"
 #include "tests/support/headless.h"
 
 namespace krz::test {
@@ -71,6 +75,16 @@ std::vector<int> saved_orb_table(int episode);
 // The whole program of the episode, for run_headless.
 Program game_program(int episode);
 HeadlessRun run_game(int episode, std::string_view script);
+
+// A game of episode 1 driven tick by tick without the title menu: the
+// pictures loaded from the current folder, a new game prepared and its first
+// room entered. The script must start with the key that ends the entry wait.
+struct DirectGame {
+    explicit DirectGame(std::string_view script);
+    HeadlessDriver driver;
+    Machine machine;
+    std::unique_ptr<game::Game> game;
+};
 
 // Script pieces. Every read_key is one poll and a tick reads twice; the poll
 // that takes a `wait N` is the first of its N, so a key line followed by a
