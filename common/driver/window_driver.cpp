@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -126,11 +127,28 @@ private:
 bool WindowDriver::open(std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // SDL would fall back to drawing off screen, where nobody sees the window
+    // or can type into it; and Wayland without a runtime folder can only
+    // print a complaint of its own. Unless the user chose a video driver,
+    // only those that can show a window are tried.
+    const bool driver_chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+#if defined(__linux__)
+    if (!driver_chosen) {
+        const char* runtime_folder = std::getenv("XDG_RUNTIME_DIR");
+        const bool wayland_possible = runtime_folder != nullptr && *runtime_folder != '\0';
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland_possible ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+    }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = one_line("cannot open a window (no display): " + std::string(SDL_GetError()));
+        error = one_line("no display to open a window on (" + std::string(SDL_GetError()) + ")");
         return false;
     }
     video_started_ = true;
+    const std::string video_driver = SDL_GetCurrentVideoDriver();
+    if (!driver_chosen && (video_driver == "offscreen" || video_driver == "dummy")) {
+        error = "no display to open a window on";
+        return false;
+    }
 
     // The largest whole multiple of 640 x 480 that fits on the display.
     int scale = 1;
