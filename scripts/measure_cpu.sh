@@ -9,8 +9,9 @@
 # program is then stopped. -C runs it in DIR (where its files are).
 #
 # Without a command it measures BUILD/bin/krz1 (BUILD is "build" unless
-# given) when that is built, and otherwise the window driver test's program
-# that waits in a read_key loop. Goal: at most 2% of one core.
+# given) in its play folder BUILD/play/1, on its title screen, when that is
+# built, and otherwise the window driver test's program that waits in a
+# read_key loop. Goal: at most 2% of one core.
 set -euo pipefail
 
 settle=2
@@ -41,7 +42,7 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
 fi
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-build=build seconds=10 dir=$PWD
+build=build seconds=10 dir=
 while [ $# -gt 0 ]; do
   case "$1" in
     -b) build=$2; shift 2 ;;
@@ -56,11 +57,13 @@ case "$build" in /*) ;; *) build=$repo/$build ;; esac
 if [ $# -eq 0 ]; then
   if [ -x "$build/bin/krz1" ]; then
     set -- "$build/bin/krz1"
+    [ -n "$dir" ] || [ ! -d "$build/play/1" ] || dir=$build/play/1
   else
     set -- "$build/bin/common_window_driver_test" --gtest_also_run_disabled_tests \
            --gtest_filter=WindowDriverManual.DISABLED_WaitsForAKey
   fi
 fi
+[ -n "$dir" ] || dir=$PWD
 command -v xvfb-run >/dev/null || { echo "measure_cpu: xvfb-run is not installed (Debian: xvfb)" >&2; exit 2; }
 [ -x "$1" ] || command -v "$1" >/dev/null || { echo "measure_cpu: no program $1" >&2; exit 2; }
 exec xvfb-run -a "$0" --inside-xvfb "$seconds" "$dir" "$@"
