@@ -332,3 +332,23 @@ TEST(Files, AFolderGivenAsAFileFailsNamingIt) {
 
 }  // namespace
 }  // namespace krz
+
+namespace krz {
+namespace {
+
+TEST(TestHarness, WriteBlockFileMakesASolidPlanarBlockPaddedToTheStorage) {
+    test::ScratchDir scratch;
+    test::write_block_file("b.grf", 9, 2, 13, 20);
+    std::vector<std::uint8_t> storage(40, 0xEE);
+    EXPECT_EQ(load_image_file("b.grf", storage), 40u);
+    // Colour 13 = planes 0, 2 and 3; 9 pixels = a full byte and bit 7 of the next.
+    const std::vector<std::uint8_t> row{0xFF, 0x80, 0x00, 0x00, 0xFF, 0x80, 0xFF, 0x80};
+    std::vector<std::uint8_t> expected{9, 0, 2, 0};
+    expected.insert(expected.end(), row.begin(), row.end());
+    expected.insert(expected.end(), row.begin(), row.end());
+    expected.resize(40, 0);
+    EXPECT_EQ(storage, expected);
+}
+
+}  // namespace
+}  // namespace krz
