@@ -16,7 +16,7 @@ constexpr std::string_view help_lines[] = {
     "",
     " Room editor:",
     "   arrow keys             move the cell cursor",
-    "   0 to 9, A B C J E F H I K   put that cell code under the cursor",
+    "   0-9 A B C J E F H I K  put that cell code under the cursor",
     "   S                      save the room",
     "   Q                      leave; the room is saved on the answer y or Y",
     "   M                      save, then pick a room on the map: arrow keys",
