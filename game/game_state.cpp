@@ -1,8 +1,21 @@
 #include "game/game_state.h"
 
+#include <algorithm>
+
 #include "common/failure.h"
 
 namespace krz::game {
+
+GridCell cell_ahead(int row, int column, int direction) {
+    switch (direction) {
+        case direction::up: --row; break;
+        case direction::down: ++row; break;
+        case direction::left: --column; break;
+        case direction::right: ++column; break;
+        default: break;
+    }
+    return {std::clamp(row, 1, room_rows), std::clamp(column, 1, room_columns)};
+}
 
 std::int16_t& orb_entry(Game& game) {
     if (game.room_number < 1 || game.room_number > orb_table_entries) {

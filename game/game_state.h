@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/image.h"
 #include "common/level_file.h"
@@ -89,6 +90,16 @@ struct Game {
 inline void put_picture(Game& game, Picture picture, int x, int y, Action action) {
     put_image(game.screen, at(x, y), game.pictures[picture], action);
 }
+
+struct GridCell {
+    int row;
+    int column;
+};
+// The neighbour of a cell in a movement direction (any other direction: the
+// cell itself), brought into rows 1..9 and columns 1..12. Only one step
+// beyond an edge arises in play; anything further is brought back as well,
+// so that the grid is never indexed outside.
+GridCell cell_ahead(int row, int column, int direction);
 
 // The orb table entry of the current room (the room number is always 1..100).
 std::int16_t& orb_entry(Game& game);

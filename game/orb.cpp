@@ -54,19 +54,8 @@ void destroy_orb(Game& game) {
 // Reverses in front of any cell that is not empty: walls, doors, keys, the
 // exit and code-10 cells alike, the orb's own start cell included.
 void look_ahead(Game& game) {
-    int row = game.orb_row;
-    int column = game.orb_column;
-    switch (game.orb_direction) {
-        case direction::up: --row; break;
-        case direction::down: ++row; break;
-        case direction::left: --column; break;
-        case direction::right: ++column; break;
-        default: break;
-    }
-    // The bounds keep the orb well inside the grid; clamping guards the index anyway.
-    row = std::clamp(row, 1, room_rows);
-    column = std::clamp(column, 1, room_columns);
-    if (game.room_grid.at(row, column) != cell::empty) {
+    const GridCell heading = cell_ahead(game.orb_row, game.orb_column, game.orb_direction);
+    if (game.room_grid.at(heading.row, heading.column) != cell::empty) {
         switch (game.orb_direction) {
             case direction::right: game.orb_direction = direction::left; break;
             case direction::left: game.orb_direction = direction::right; break;

@@ -1,7 +1,6 @@
 #include "game/strength.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <string_view>
 
 #include "common/keyboard.h"

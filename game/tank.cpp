@@ -1,6 +1,5 @@
 #include "game/tank.h"
 
-#include <algorithm>
 #include <array>
 
 #include "game/key_pairs.h"
@@ -59,20 +58,8 @@ void tank_step_check(Game& game) {
     game.tank_row = row_of(game.tank_y);
     // The cell ahead in the direction of the previous step: after a turn the
     // first step still looks the old way; before the first move, the tank's own cell.
-    int row = game.tank_row;
-    int column = game.tank_column;
-    switch (game.tank_facing) {
-        case direction::up: --row; break;
-        case direction::down: ++row; break;
-        case direction::left: --column; break;
-        case direction::right: ++column; break;
-        default: break;
-    }
-    // One step beyond the grid is brought back onto its edge; a tank pushed
-    // past the frame could reach further, and that is brought back too.
-    row = std::clamp(row, 1, room_rows);
-    column = std::clamp(column, 1, room_columns);
-    std::int16_t& ahead = game.room_grid.at(row, column);
+    const GridCell examined = cell_ahead(game.tank_row, game.tank_column, game.tank_facing);
+    std::int16_t& ahead = game.room_grid.at(examined.row, examined.column);
 
     if (const auto key = pair_of_key(ahead)) {
         // Taken whatever its state: a key whose door is open is taken again.
