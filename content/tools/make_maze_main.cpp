@@ -63,7 +63,6 @@ struct RoomPlan {
     int door_side = -1, door_code = 0;
     int key_code = 0;
     bool exit = false;
-    bool orb = false;
 };
 
 int neighbour(int room, int side) {
@@ -434,7 +433,6 @@ int main(int argc, char** argv) {
             if (score > best_score) best_score = score, best = room;
         }
         rooms[static_cast<std::size_t>(best)].key_code = key_codes[pair];
-        rooms[static_cast<std::size_t>(best)].orb = true;  // keys are guarded
     }
     rooms[static_cast<std::size_t>(exit_room)].exit = true;
 
@@ -482,19 +480,11 @@ int main(int argc, char** argv) {
     std::set<int> on_route{start_room};
     for (const Leg& leg : route.legs)
         for (int room : leg.rooms_entered) on_route.insert(room);
-    // Guarded keys first, then a few more orbs on the route and many off it.
-    int route_orbs = 0;
-    for (int room = 1; room <= room_count; ++room)
-        if (rooms[static_cast<std::size_t>(room)].orb) {
-            place_orb(level.room(room), rng);
-            if (on_route.count(room)) ++route_orbs;
-        }
+    // Orbs in many rooms, but none on the route that the walkthrough drives:
+    // an orb that holds the tank up in a corridor leaves it short of its wall.
     for (int room = 1; room <= room_count; ++room) {
-        if (room == start_room || rooms[static_cast<std::size_t>(room)].orb) continue;
-        const bool route_room = on_route.count(room) > 0;
-        if (route_room ? route_orbs >= 6 || !rng.chance(10) : !rng.chance(plan.orb_chance)) continue;
-        if (route_room) ++route_orbs;
-        place_orb(level.room(room), rng);
+        if (room == start_room || on_route.count(room)) continue;
+        if (rng.chance(plan.orb_chance)) place_orb(level.room(room), rng);
     }
     route = solve(level);
 
@@ -504,7 +494,6 @@ int main(int argc, char** argv) {
                                     "Cells are the editor's keys: 0 floor, 1 B C J blocks, E H / F I wall pieces,\n"
                                     "2-5 doors, 6-9 keys, A orb, K exit. Laid out by content/tools/make_maze.");
     std::cerr << "episode " << episode << ": exit in room " << exit_room << ", " << route.legs.size() << " legs, "
-              << route.cells << " cells, " << on_route.size() << " rooms on the route, " << route_orbs
-              << " of them with orbs\n";
+              << route.cells << " cells, " << on_route.size() << " rooms on the route\n";
     return out ? 0 : 1;
 }

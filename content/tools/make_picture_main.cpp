@@ -41,7 +41,7 @@ void write_script(const std::string& file, const std::string& name, const Canvas
         << "key space\nwait " << decoding_polls << "\n"
         << "type 0\nkey enter\ntype " << canvas.width - 1 << "\nkey enter\n"
         << "type 0\nkey enter\ntype " << canvas.height - 1 << "\nkey enter\n"
-        << "wait 200\nkey space\nwait 200\nkey space\n";
+        << "wait 200\nkey space\nwait 200\nkey space\nwait 10\n";
     if (!out) throw std::runtime_error(file + ": cannot be written");
 }
 
