@@ -16,10 +16,9 @@ namespace {
 // Every key that does something somewhere, "G" aside (it leaves the
 // editor), with the room moves and arrows weighted up.
 constexpr std::array<const char*, 40> key_names = {
-    "up", "down", "left", "right", "up", "down", "left", "right", "space", "enter",
-    "R",  "L",    "U",    "D",     "R",  "D",    "M",    "m",     "q",     "Q",
-    "S",  "E",    "e",    "V",     "I",  "y",    "Y",    "n",     "H",     "0",
-    "1",  "5",    "9",    "A",     "J",  "K",    "k",    "x",     "esc",   "backspace",
+    "up", "down", "left", "right", "up", "down", "left", "right", "space", "enter", "R",   "L",         "U", "D",
+    "R",  "D",    "M",    "m",     "q",  "Q",    "S",    "E",     "e",     "V",     "I",   "y",         "Y", "n",
+    "H",  "0",    "1",    "5",     "9",  "A",    "J",    "K",     "k",     "x",     "esc", "backspace",
 };
 
 class RandomKeys : public testing::TestWithParam<unsigned> {};
