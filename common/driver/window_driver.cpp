@@ -109,6 +109,7 @@ private:
     std::uint64_t presented_generation_ = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t converted_generation_ = std::numeric_limits<std::uint64_t>::max();
     bool redraw_ = true;  // the window needs the frame again (exposed, resized)
+    ShownScreen shown_;
 
     // Events and idleness.
     Clock::time_point last_pump_{};
@@ -353,7 +354,13 @@ bool WindowDriver::frame_waiting(const Screen& screen) const {
 
 void WindowDriver::present_when_due(const Screen& screen, Clock::time_point now) {
     if (!frame_waiting(screen) || now < next_frame_time()) return;
+    if (!redraw_ && shown_.matches(screen)) {
+        // Drawn again but unchanged: nothing to show.
+        presented_generation_ = screen.generation;
+        return;
+    }
     present(screen);
+    shown_.remember(screen);
     last_present_ = now;
     present_interval_ = std::max(frame_interval_, presenting_share * (Clock::now() - now));
 }

@@ -72,6 +72,33 @@ void screen_to_argb(const Screen& screen, std::span<std::uint32_t> out) {
               colours[0]);
 }
 
+namespace {
+
+bool same_cell(const TextCell& a, const TextCell& b) {
+    return a.glyph == b.glyph && a.colour == b.colour && a.printed == b.printed;
+}
+
+}  // namespace
+
+bool ShownScreen::matches(const Screen& screen) const {
+    if (screen.mode != mode || screen.palette != palette) return false;
+    // In graphics modes printing paints pixels; only the console shows its grid.
+    if (screen.mode->graphics) return screen.pixels == pixels;
+    return std::equal(text.begin(), text.end(), screen.text.begin(), screen.text.end(), same_cell);
+}
+
+void ShownScreen::remember(const Screen& screen) {
+    mode = screen.mode;
+    palette = screen.palette;
+    if (screen.mode->graphics) {
+        pixels = screen.pixels;
+        text.clear();
+    } else {
+        text = screen.text;
+        pixels.clear();
+    }
+}
+
 WindowRect letterbox(int window_width, int window_height) {
     if (window_width <= 0 || window_height <= 0) return {};
     const int scale = std::min(window_width / area_width, window_height / area_height);

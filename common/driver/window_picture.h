@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "common/screen.h"
 
@@ -31,6 +32,19 @@ PictureSize picture_size(const Screen& screen);
 // holds picture_size() pixels. The console draws the glyph of each cell printed
 // since the last clear in the cell's colour on colour 0.
 void screen_to_argb(const Screen& screen, std::span<std::uint32_t> out);
+
+// A copy of what the window shows, to tell a screen that was drawn again but
+// looks the same (a status row repainted every tick) from one that changed.
+struct ShownScreen {
+    const ModeInfo* mode = nullptr;
+    Palette palette{};
+    std::vector<std::uint8_t> pixels;  // graphics modes
+    std::vector<TextCell> text;        // the console
+
+    // True when the screen would show exactly this picture.
+    bool matches(const Screen& screen) const;
+    void remember(const Screen& screen);
+};
 
 // Where the picture goes in a window of the given size: every mode fills the
 // same 4:3 area, as on a monitor, so 640 x 350 and 320 x 200 are stretched

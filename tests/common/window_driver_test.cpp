@@ -228,6 +228,40 @@ TEST(WindowPicture, ConsoleCellsAreDrawnInTheSixteenLineFont) {
     EXPECT_EQ(out.back(), argb(screen.palette[4]));
 }
 
+TEST(WindowPicture, AScreenDrawnAgainUnchangedNeedsNoNewFrame) {
+    Screen screen;
+    set_screen_mode(screen, 12);
+    fill_box(screen, at(0, 0), at(100, 100), 4);
+    ShownScreen shown;
+    EXPECT_FALSE(shown.matches(screen));
+    shown.remember(screen);
+    EXPECT_TRUE(shown.matches(screen));
+    fill_box(screen, at(0, 0), at(100, 100), 4);  // the same again
+    EXPECT_TRUE(shown.matches(screen));
+    screen.cell(30, 80) = {'x', 15, true};  // the grid alone does not show in graphics modes
+    EXPECT_TRUE(shown.matches(screen));
+
+    const struct {
+        const char* change;
+        void (*apply)(Screen&);
+    } changes[] = {
+        {"one pixel", [](Screen& s) { s.pixel(639, 479) = 1; }},
+        {"one palette entry", [](Screen& s) { s.palette[0] = {1, 0, 0}; }},
+        {"the mode", [](Screen& s) { set_screen_mode(s, 9); }},
+    };
+    for (const auto& c : changes) {
+        Screen changed = screen;
+        c.apply(changed);
+        EXPECT_FALSE(shown.matches(changed)) << c.change;
+    }
+
+    Screen console;
+    shown.remember(console);
+    EXPECT_TRUE(shown.matches(console));
+    console.cell(25, 80) = {'x', 7, true};
+    EXPECT_FALSE(shown.matches(console));
+}
+
 // ---------------------------------------------------------------- on a display
 
 bool have_display() {
