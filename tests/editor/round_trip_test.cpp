@@ -13,10 +13,10 @@ namespace {
 
 void play_episode_1(Machine& machine) { game::play_episode(machine, 1); }
 
-// Cell codes over the room with empty cells between them: all but the orb,
-// which moves, and code 7, whose fixture has the tank's colour.
+// Every cell code but the orb's, which moves, over the room with empty cells
+// between them.
 std::string build_room_script() {
-    const char* cell_keys = "12345689BCJEFHIK";
+    const char* cell_keys = "123456789BCJEFHIK";
     std::string script = open_room_editor();
     int row = 1, column = 1, placed = 0;
     for (int cell = 0; cell < records_per_room && cell_keys[placed] != '\0'; cell += 3) {
@@ -45,27 +45,29 @@ TEST(RoundTrip, TheGameDrawsTheRoomAsTheEditorShowedIt) {
     // The play area, less its first pixel row and column (which the frame's
     // tiles and the editor's status line share), its last two rows (under
     // the game's energy gauge), the editor's cursor outline around cell
-    // (1, 1), and the tank (8 x 8 in colour 7, which no cell picture has)
-    // wherever it has driven to on the empty floor.
-    int different = 0, lit = 0, tank = 0;
+    // (1, 1), the tank (8 x 8 at its start, 75, 70) and the key help picture
+    // krzkeys1 (8 x 8) that the game puts over its start room at (250, 180).
+    const auto compared = [](int x, int y) {
+        const bool cursor = (x == 20 || x == 70 || y == 65) && x <= 70 && y <= 65;
+        const bool tank = x >= 75 && x <= 82 && y >= 70 && y <= 77;
+        const bool key_help = x >= 250 && x <= 257 && y >= 180 && y <= 187;
+        return !cursor && !tank && !key_help;
+    };
+    int different = 0, lit = 0;
     for (int y = 16; y <= 462; ++y) {
         for (int x = 21; x <= 619; ++x) {
-            if ((x == 20 || x == 70 || y == 65) && x <= 70 && y <= 65) continue;
-            if (editor.screen.pixel(x, y) == 0 && game.screen.pixel(x, y) == 7) {
-                ++tank;
-                continue;
-            }
+            if (!compared(x, y)) continue;
             if (editor.screen.pixel(x, y) != 0) ++lit;
             if (editor.screen.pixel(x, y) != game.screen.pixel(x, y)) {
-                if (different++ < 5) ADD_FAILURE() << "pixel (" << x << ", " << y << "): the editor shows "
-                                                 << int{editor.screen.pixel(x, y)} << ", the game "
-                                                 << int{game.screen.pixel(x, y)};
+                if (different++ < 5) {
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << "): the editor shows "
+                                  << int{editor.screen.pixel(x, y)} << ", the game " << int{game.screen.pixel(x, y)};
+                }
             }
         }
     }
     EXPECT_EQ(different, 0);
-    EXPECT_LE(tank, 64);
-    EXPECT_GT(lit, 16 * 900) << "the room's pictures are on the screen";
+    EXPECT_GT(lit, 17 * 900) << "the room's pictures are on the screen";
 }
 
 }  // namespace
