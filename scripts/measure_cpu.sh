@@ -66,4 +66,6 @@ fi
 [ -n "$dir" ] || dir=$PWD
 command -v xvfb-run >/dev/null || { echo "measure_cpu: xvfb-run is not installed (Debian: xvfb)" >&2; exit 2; }
 [ -x "$1" ] || command -v "$1" >/dev/null || { echo "measure_cpu: no program $1" >&2; exit 2; }
+# The program runs in DIR: a path given from here must still find it there.
+case "$1" in */*) program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); shift; set -- "$program" "$@" ;; esac
 exec xvfb-run -a "$0" --inside-xvfb "$seconds" "$dir" "$@"
