@@ -53,7 +53,7 @@ struct EpisodePlan {
 constexpr EpisodePlan plans[3] = {
     {1101, 3, 10, 30, 55, {cell::wall_block_1, cell::wall_block_1, cell::wall_block_2, cell::wall_block_4}},
     {2202, 4, 14, 40, 60, {cell::wall_block_3, cell::wall_block_1, cell::wall_block_3, cell::wall_block_4}},
-    {3304, 4, 16, 50, 65, {cell::wall_block_4, cell::wall_block_2, cell::wall_block_4, cell::wall_block_3}},
+    {3307, 4, 16, 50, 65, {cell::wall_block_4, cell::wall_block_2, cell::wall_block_4, cell::wall_block_3}},
 };
 
 enum Side { west = 0, east = 1, north = 2, south = 3 };

@@ -1,0 +1,18 @@
+# Plays an episode with its walkthrough under the headless driver, in a copy
+# of its play folder, and passes when the last text grid shows the won screen.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(GLOB files ${PLAY}/*)
+file(COPY ${files} DESTINATION ${WORK})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env KRZ_SCRIPT=${SCRIPT} ${GAME}
+  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT EXISTS ${WORK}/walkthrough.txt)
+  message(FATAL_ERROR "the walkthrough never reached its last leg (exit status ${status}) ${errors}")
+endif()
+file(READ ${WORK}/walkthrough.txt screen)
+if(NOT screen MATCHES "YOU WIN!!!" OR NOT status EQUAL 0)
+  message(FATAL_ERROR "no won screen (exit status ${status}):\n${screen}")
+endif()
+string(REGEX MATCH "GENERAL VEXOR[^\n]*" ending "${screen}")
+message(STATUS "won: ${ending}")
+file(REMOVE_RECURSE ${WORK})
