@@ -46,6 +46,21 @@ void console_to_argb(const Screen& screen, const std::array<std::uint32_t, 16>& 
     }
 }
 
+// The cursor covers the two bottom rows of its cell, like a VGA text cursor.
+void console_cursor_to_argb(const Screen& screen, const std::array<std::uint32_t, 16>& colours,
+                            std::span<std::uint32_t> out) {
+    const int row = screen.cursor_row;
+    const int column = screen.cursor_column;
+    if (row < 1 || row > screen.mode->rows || column < 1 || column > screen.mode->columns) return;
+    const std::size_t line = static_cast<std::size_t>(screen.mode->columns) * console_cell_width;
+    const std::uint32_t ink = colours[static_cast<std::size_t>(screen.text_colour) & 15u];
+    for (int y = console_cell_height - 2; y < console_cell_height; ++y) {
+        std::uint32_t* target = out.data() + static_cast<std::size_t>((row - 1) * console_cell_height + y) * line +
+                                static_cast<std::size_t>(column - 1) * console_cell_width;
+        std::fill_n(target, console_cell_width, ink);
+    }
+}
+
 }  // namespace
 
 PictureSize picture_size(const Screen& screen) {
@@ -63,6 +78,7 @@ void screen_to_argb(const Screen& screen, std::span<std::uint32_t> out) {
             console_to_argb(screen, colours, out);
         else
             std::fill_n(out.begin(), count, colours[0]);
+        console_cursor_to_argb(screen, colours, out);
         return;
     }
     const std::size_t drawn = std::min(count, screen.pixels.size());
@@ -84,7 +100,9 @@ bool ShownScreen::matches(const Screen& screen) const {
     if (screen.mode != mode || screen.palette != palette) return false;
     // In graphics modes printing paints pixels; only the console shows its grid.
     if (screen.mode->graphics) return screen.pixels == pixels;
-    return std::equal(text.begin(), text.end(), screen.text.begin(), screen.text.end(), same_cell);
+    return screen.cursor_row == cursor_row && screen.cursor_column == cursor_column &&
+           screen.text_colour == text_colour &&
+           std::equal(text.begin(), text.end(), screen.text.begin(), screen.text.end(), same_cell);
 }
 
 void ShownScreen::remember(const Screen& screen) {
@@ -95,6 +113,9 @@ void ShownScreen::remember(const Screen& screen) {
         text.clear();
     } else {
         text = screen.text;
+        cursor_row = screen.cursor_row;
+        cursor_column = screen.cursor_column;
+        text_colour = screen.text_colour;
         pixels.clear();
     }
 }

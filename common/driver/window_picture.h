@@ -30,7 +30,9 @@ PictureSize picture_size(const Screen& screen);
 
 // The screen as 0xAARRGGBB pixels in its current palette, row by row; out
 // holds picture_size() pixels. The console draws the glyph of each cell printed
-// since the last clear in the cell's colour on colour 0.
+// since the last clear in the cell's colour on colour 0, and shows where the
+// next character goes with a steady underline cursor in the text colour, as a
+// PC console does (steady, so that a waiting program needs no frames).
 void screen_to_argb(const Screen& screen, std::span<std::uint32_t> out);
 
 // A copy of what the window shows, to tell a screen that was drawn again but
@@ -39,7 +41,10 @@ struct ShownScreen {
     const ModeInfo* mode = nullptr;
     Palette palette{};
     std::vector<std::uint8_t> pixels;  // graphics modes
-    std::vector<TextCell> text;        // the console
+    std::vector<TextCell> text;        // the console, with its cursor
+    int cursor_row = 0;
+    int cursor_column = 0;
+    int text_colour = 0;
 
     // True when the screen would show exactly this picture.
     bool matches(const Screen& screen) const;

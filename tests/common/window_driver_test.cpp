@@ -208,6 +208,9 @@ TEST(WindowPicture, ConsoleCellsAreDrawnInTheSixteenLineFont) {
     screen.cell(1, 1) = {'A', 14, true};
     screen.cell(25, 80) = {219, 4, true};  // the full block
     screen.cell(13, 40) = {'g', 7, true};
+    screen.cursor_row = 10;
+    screen.cursor_column = 80;
+    screen.text_colour = 14;
     const auto out = converted(screen);
     const auto cell_matches = [&](int row, int column, std::uint8_t glyph, int colour) {
         const auto rows = glyph_rows(glyph, 16);
@@ -226,6 +229,15 @@ TEST(WindowPicture, ConsoleCellsAreDrawnInTheSixteenLineFont) {
     EXPECT_TRUE(cell_matches(13, 40, 'g', 7));
     EXPECT_TRUE(cell_matches(1, 2, ' ', 7));
     EXPECT_EQ(out.back(), argb(screen.palette[4]));
+    // The cursor: the two bottom rows of its cell, in the text colour.
+    for (int y = 0; y < 16; ++y) {
+        const std::uint32_t expected = y >= 14 ? argb(screen.palette[14]) : 0xFF000000u;
+        for (int x = 0; x < 8; ++x) {
+            EXPECT_EQ(out[static_cast<std::size_t>(9 * 16 + y) * 640 + 79 * 8 + x], expected) << y << ", " << x;
+        }
+    }
+    screen.cursor_column = 81;  // just past the row: not drawn, nothing overrun
+    EXPECT_EQ(converted(screen)[static_cast<std::size_t>(9 * 16 + 15) * 640 + 79 * 8], 0xFF000000u);
 }
 
 TEST(WindowPicture, AScreenDrawnAgainUnchangedNeedsNoNewFrame) {
@@ -259,6 +271,9 @@ TEST(WindowPicture, AScreenDrawnAgainUnchangedNeedsNoNewFrame) {
     shown.remember(console);
     EXPECT_TRUE(shown.matches(console));
     console.cell(25, 80) = {'x', 7, true};
+    EXPECT_FALSE(shown.matches(console));
+    shown.remember(console);
+    console.cursor_column = 2;  // the console shows its cursor
     EXPECT_FALSE(shown.matches(console));
 }
 
