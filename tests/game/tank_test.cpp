@@ -199,6 +199,28 @@ TEST_P(ExitTest, ReachingTheExitShowsTheEpisodesWonScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Episodes, ExitTest, ::testing::Values(1, 2, 3));
 
+TEST_F(TankTest, KeyDoorAndExitAcrossThreeRoomsWinTheGame) {
+    // Straight down from room 55: its key, the door in room 65, the exit in
+    // room 75. A down arrow every 20 polls ends each room entry's wait.
+    // Without the key the door holds the tank in room 65.
+    for (const int key_code : {7, 0}) {
+        write_game_room(1, 55, {{3, 2, key_code}});
+        write_game_room(1, 65, {{3, 2, 2}});
+        write_game_room(1, 75, {{3, 2, 18}});
+        std::string script = start_new_game();
+        for (int i = 0; i < 60; ++i) script += key_line("down") + wait_polls(20);
+        const HeadlessRun run = run_game(1, script);
+        if (key_code == 0) {
+            EXPECT_EQ(run.status, exit_script_ended);
+            EXPECT_EQ(run.screen.mode->number, 12);
+            continue;
+        }
+        EXPECT_EQ(run.status, exit_ended);
+        EXPECT_EQ(run.screen.mode->number, 7);
+        EXPECT_EQ(text_row(run.screen, 5), std::string(14, ' ') + "YOU WIN!!!");
+    }
+}
+
 struct CrossingCase {
     const char* name;
     int room, y, x;
