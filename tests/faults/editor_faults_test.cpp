@@ -1,0 +1,93 @@
+// The editor on a disk that cannot hold its level file, and with its files
+// gone, shortened or turned into folders between runs.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+#include "common/level_file.h"
+#include "common/program_main.h"
+#include "tests/editor/editor_fixture.h"
+#include "tests/faults/fixture_files.h"
+#include "tests/faults/program_process.h"
+
+namespace krz::test {
+namespace {
+
+std::size_t offset_of(int room, int row, int column) {
+    return static_cast<std::size_t>(record_number(room, row, column) - 1) * record_length;
+}
+
+// ---- a full disk ----
+
+// Saving room 55 in the editor when the disk is full at its first record,
+// in its fifth row, or at the start of the file: every record of the other
+// rooms keeps all its bytes, and the room's own records keep everything but
+// the code the save was writing.
+class EditorSaveOnAFullDisk : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(EditorSaveOnAFullDisk, StopsWithDiskFullAndKeepsEveryRecordNotBeingWritten) {
+    ScratchDir dir;
+    write_editor_pictures(1);
+    const std::vector<std::uint8_t> level = patterned_level_file();
+    write_file("levels.001", level);
+
+    const ProcessEnd end =
+        run_program_process(KRZEDIT_PATH, open_room_editor() + typed("K") + typed("S"), GetParam());
+    expect_failure(end, "Disk full", "levels.001");
+
+    const std::vector<std::uint8_t> after = read_file("levels.001");
+    ASSERT_EQ(after.size(), level.size());
+    const std::size_t room_start = offset_of(55, 1, 1);
+    const std::size_t room_end = offset_of(56, 1, 1);
+    for (std::size_t i = 0; i < level.size(); ++i) {
+        const bool code_byte = i >= room_start && i < room_end && i % record_length < 2;
+        if (!code_byte && after[i] != level[i]) {
+            ADD_FAILURE() << "byte " << i << " of record " << i / record_length + 1 << " changed";
+            break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, EditorSaveOnAFullDisk,
+                         ::testing::Values(offset_of(55, 1, 1), offset_of(55, 5, 1), 0));
+
+// Initialising the episode with the disk full part-way (also inside a
+// record's 4 bytes): the records beyond keep all their bytes, the records
+// before keep their bytes 4 to 127, and the file is not shortened.
+class LevelInitialisationOnAFullDisk : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(LevelInitialisationOnAFullDisk, StopsWithDiskFullAndKeepsEveryRecordNotBeingWritten) {
+    ScratchDir dir;
+    write_editor_pictures(1);
+    const std::vector<std::uint8_t> level = patterned_level_file();
+    write_file("levels.001", level);
+    const std::size_t limit = GetParam();
+
+    const ProcessEnd end = run_program_process(
+        KRZEDIT_PATH, start_editor() + menu_choice("I") + typed("y") + keys("enter"), limit);
+    expect_failure(end, "Disk full", "levels.001");
+
+    const std::vector<std::uint8_t> after = read_file("levels.001");
+    ASSERT_EQ(after.size(), level.size());
+    const std::size_t written_record = limit / record_length;  // the one the failure met, from 0
+    for (std::size_t i = 0; i < level.size(); ++i) {
+        const std::size_t record = i / record_length;
+        const bool may_change = i % record_length < 4 && record <= written_record;
+        if (!may_change && after[i] != level[i]) {
+            ADD_FAILURE() << "byte " << i << " of record " << record + 1 << " changed";
+            break;
+        }
+    }
+    for (std::size_t record = 0; record < written_record; ++record) {
+        for (std::size_t i = 0; i < 4; ++i) ASSERT_EQ(after[record * record_length + i], 0) << record + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, LevelInitialisationOnAFullDisk,
+                         ::testing::Values(0, offset_of(50, 1, 1), offset_of(50, 3, 7) + 2));
+
+}  // namespace
+}  // namespace krz::test

@@ -1,0 +1,48 @@
+// The game on a disk that cannot hold its saved game, and with its files
+// gone, shortened or turned into folders between runs.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+#include "common/level_file.h"
+#include "common/program_main.h"
+#include "tests/faults/program_process.h"
+#include "tests/game/game_fixture.h"
+
+namespace krz::test {
+namespace {
+
+// ---- a full disk ----
+
+// The save at the quit question, failing at every point: before the first
+// byte, inside savegame.001, just after it (so robostat.001 fails), and on
+// robostat.001's last byte.
+class GameSaveOnAFullDisk : public ::testing::TestWithParam<rlim_t> {};
+
+TEST_P(GameSaveOnAFullDisk, StopsWithDiskFullAndKeepsThePreviousSlotWhole) {
+    ScratchDir dir;
+    write_game_pictures(1);
+    write_game_room(1, start_room, {});
+    write_saved_game(1, {.room = 12, .tank_y = 100, .tank_x = 200, .keys = {2, 3, 1, 2}, .strength = 97,
+                         .destroyed_rooms = {12, 40}});
+    const std::vector<std::uint8_t> savegame = read_file("savegame.001");
+    const std::vector<std::uint8_t> robostat = read_file("robostat.001");
+    const std::vector<std::string> names = folder_names();
+
+    const ProcessEnd end =
+        run_program_process(KRZ1_PATH, start_new_game() + quit_and_answer("y") + wait_polls(3), GetParam());
+    EXPECT_EQ(end.status, exit_failed) << end.errors;
+    EXPECT_NE(end.errors.find("Disk full"), std::string::npos) << end.errors;
+    EXPECT_EQ(read_file("savegame.001"), savegame);
+    EXPECT_EQ(read_file("robostat.001"), robostat);
+    EXPECT_EQ(folder_names(), names) << "a staged file was left behind";
+}
+
+// A new game's savegame.001 is 29 bytes, its robostat.001 223.
+INSTANTIATE_TEST_SUITE_P(Limits, GameSaveOnAFullDisk, ::testing::Values(0, 10, 29, 222));
+
+}  // namespace
+}  // namespace krz::test
