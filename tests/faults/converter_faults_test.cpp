@@ -38,5 +38,36 @@ TEST_P(ConverterSaveOnAFullDisk, StopsWithDiskFullAndKeepsThePreviousFiles) {
 // A 50 x 50 crop saves 2 x 1580 data bytes: a file of 3167.
 INSTANTIATE_TEST_SUITE_P(Limits, ConverterSaveOnAFullDisk, ::testing::Values(0, 100, 3166));
 
+// ---- files changed between runs ----
+
+// A first run converts the picture; then the picture, or a file the
+// converter writes, changes before the next run converts again.
+class ConverterFileChangedBetweenRuns : public ::testing::TestWithParam<ChangedFile> {};
+
+TEST_P(ConverterFileChangedBetweenRuns, EndsInTheFailureOfThatFile) {
+    ScratchDir dir;
+    write_file("tank.gif", small_gif());
+    const ProcessEnd converted = run_program_process(GRFCONV_PATH, converter_script({}));
+    ASSERT_EQ(converted.status, exit_ended) << converted.errors;
+
+    const ChangedFile& changed = GetParam();
+    apply_change(changed.file, changed.change);
+    const ProcessEnd end = run_program_process(GRFCONV_PATH, converter_script({}));
+    expect_failure(end, changed.failure, changed.place());
+}
+
+using enum FileChange;
+INSTANTIATE_TEST_SUITE_P(
+    Files, ConverterFileChangedBetweenRuns,
+    // A missing or empty picture reads as no GIF: the converter says so and stops.
+    ::testing::Values(ChangedFile{"tank.gif", vanished, "STOP", "stop_program"},
+                      ChangedFile{"tank.gif", emptied, "STOP", "stop_program"},
+                      // Cut short, the raster reads as zeros until the code table overflows.
+                      ChangedFile{"tank.gif", halved, "Subscript out of range", "decode"},
+                      ChangedFile{"tank.gif", folder_in_its_place, "File not found"},
+                      ChangedFile{"tankn.grf", folder_in_its_place, "Disk full"},
+                      ChangedFile{"tankn.siz", folder_in_its_place, "Disk full"}),
+    [](const auto& test_case) { return changed_file_name(test_case.param); });
+
 }  // namespace
 }  // namespace krz::test

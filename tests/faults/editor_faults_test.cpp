@@ -89,5 +89,40 @@ TEST_P(LevelInitialisationOnAFullDisk, StopsWithDiskFullAndKeepsEveryRecordNotBe
 INSTANTIATE_TEST_SUITE_P(Limits, LevelInitialisationOnAFullDisk,
                          ::testing::Values(0, offset_of(50, 1, 1), offset_of(50, 3, 7) + 2));
 
+// ---- files changed between runs ----
+
+// A first run saves room 55 with a code placed; then one file the editor
+// reads changes before the next run opens the room again.
+class EditorFileChangedBetweenRuns : public ::testing::TestWithParam<ChangedFile> {};
+
+TEST_P(EditorFileChangedBetweenRuns, EndsInTheFailureOfThatFileOrEditsOn) {
+    ScratchDir dir;
+    write_editor_pictures(1);
+    const ProcessEnd saved = run_program_process(KRZEDIT_PATH, open_room_editor() + typed("1") + typed("S"));
+    ASSERT_EQ(saved.status, exit_script_ended) << saved.errors;
+
+    const ChangedFile& changed = GetParam();
+    apply_change(changed.file, changed.change);
+    const ProcessEnd end = run_program_process(KRZEDIT_PATH, open_room_editor() + keys("right") + typed("2"));
+    if (changed.failure != nullptr) {
+        expect_failure(end, changed.failure, changed.place());
+    } else {
+        EXPECT_EQ(end.status, exit_script_ended) << "signal " << end.signal << ": " << end.errors;
+    }
+}
+
+using enum FileChange;
+INSTANTIATE_TEST_SUITE_P(
+    Files, EditorFileChangedBetweenRuns,
+    ::testing::Values(ChangedFile{"levels.001", vanished, nullptr},
+                      ChangedFile{"levels.001", halved, nullptr},
+                      ChangedFile{"levels.001", folder_in_its_place, "File not found"},
+                      ChangedFile{"sqwall01.001", vanished, "File not found"},
+                      ChangedFile{"sqwall01.001", emptied, "Bad file mode"},
+                      ChangedFile{"sqwall01.001", halved, "Bad file mode"},
+                      ChangedFile{"sqwall01.001", folder_in_its_place, "Bad file mode"},
+                      ChangedFile{"title2.123", halved, "Bad file mode"}),
+    [](const auto& test_case) { return changed_file_name(test_case.param); });
+
 }  // namespace
 }  // namespace krz::test

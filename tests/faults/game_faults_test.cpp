@@ -9,6 +9,7 @@
 #include "common/files.h"
 #include "common/level_file.h"
 #include "common/program_main.h"
+#include "tests/faults/fixture_files.h"
 #include "tests/faults/program_process.h"
 #include "tests/game/game_fixture.h"
 
@@ -43,6 +44,52 @@ TEST_P(GameSaveOnAFullDisk, StopsWithDiskFullAndKeepsThePreviousSlotWhole) {
 
 // A new game's savegame.001 is 29 bytes, its robostat.001 223.
 INSTANTIATE_TEST_SUITE_P(Limits, GameSaveOnAFullDisk, ::testing::Values(0, 10, 29, 222));
+
+// ---- files changed between runs ----
+
+// A first run plays a little and saves; then one file the game reads changes
+// before the next run resumes the game.
+class GameFileChangedBetweenRuns : public ::testing::TestWithParam<ChangedFile> {};
+
+TEST_P(GameFileChangedBetweenRuns, EndsInTheFailureOfThatFileOrPlaysOn) {
+    ScratchDir dir;
+    write_game_pictures(1);
+    write_game_room(1, start_room, {{1, 1, 1}, {9, 12, 18}});
+    const ProcessEnd saved = run_program_process(
+        KRZ1_PATH, start_new_game() + key_line("right") + wait_ticks(3) + quit_and_answer("y") + wait_polls(3));
+    ASSERT_EQ(saved.status, exit_ended) << saved.errors;
+
+    const ChangedFile& changed = GetParam();
+    apply_change(changed.file, changed.change);
+    const ProcessEnd end = run_program_process(KRZ1_PATH, resume_game() + key_line("left") + wait_ticks(5));
+    if (changed.failure != nullptr) {
+        expect_failure(end, changed.failure, changed.place());
+    } else {
+        EXPECT_EQ(end.status, exit_script_ended) << "signal " << end.signal << ": " << end.errors;
+    }
+}
+
+using enum FileChange;
+INSTANTIATE_TEST_SUITE_P(
+    Files, GameFileChangedBetweenRuns,
+    ::testing::Values(ChangedFile{"savegame.001", vanished, "File not found"},
+                      ChangedFile{"savegame.001", emptied, "Input past end of file"},
+                      ChangedFile{"savegame.001", halved, "Input past end of file"},
+                      ChangedFile{"savegame.001", folder_in_its_place, "Bad file mode"},
+                      ChangedFile{"robostat.001", vanished, "File not found"},
+                      ChangedFile{"robostat.001", emptied, "Bad file mode"},
+                      ChangedFile{"robostat.001", halved, "Bad file mode"},
+                      ChangedFile{"robostat.001", folder_in_its_place, "Bad file mode"},
+                      ChangedFile{"tankn.001", vanished, "File not found"},
+                      ChangedFile{"tankn.001", emptied, "Bad file mode"},
+                      ChangedFile{"tankn.001", halved, "Bad file mode"},
+                      ChangedFile{"tankn.001", folder_in_its_place, "Bad file mode"},
+                      ChangedFile{"menu01.123", halved, "Bad file mode"},
+                      // The level file is only read: a missing or short one reads as empty rooms.
+                      ChangedFile{"levels.001", vanished, nullptr},
+                      ChangedFile{"levels.001", halved, nullptr},
+                      ChangedFile{"levels.001", folder_in_its_place, "File not found"}),
+    [](const auto& test_case) { return changed_file_name(test_case.param); });
 
 }  // namespace
 }  // namespace krz::test
