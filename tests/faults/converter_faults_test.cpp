@@ -9,6 +9,7 @@
 #include "common/files.h"
 #include "common/program_main.h"
 #include "tests/converter/converter_run.h"
+#include "tests/faults/changed_files.h"
 #include "tests/faults/fixture_files.h"
 #include "tests/faults/program_process.h"
 
@@ -53,7 +54,7 @@ TEST_P(ConverterFileChangedBetweenRuns, EndsInTheFailureOfThatFile) {
     const ChangedFile& changed = GetParam();
     apply_change(changed.file, changed.change);
     const ProcessEnd end = run_program_process(GRFCONV_PATH, converter_script({}));
-    expect_failure(end, changed.failure, changed.place());
+    expect_run_meets(end, changed);
 }
 
 using enum FileChange;

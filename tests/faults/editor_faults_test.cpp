@@ -10,6 +10,7 @@
 #include "common/level_file.h"
 #include "common/program_main.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/faults/changed_files.h"
 #include "tests/faults/fixture_files.h"
 #include "tests/faults/program_process.h"
 
@@ -104,11 +105,7 @@ TEST_P(EditorFileChangedBetweenRuns, EndsInTheFailureOfThatFileOrEditsOn) {
     const ChangedFile& changed = GetParam();
     apply_change(changed.file, changed.change);
     const ProcessEnd end = run_program_process(KRZEDIT_PATH, open_room_editor() + keys("right") + typed("2"));
-    if (changed.failure != nullptr) {
-        expect_failure(end, changed.failure, changed.place());
-    } else {
-        EXPECT_EQ(end.status, exit_script_ended) << "signal " << end.signal << ": " << end.errors;
-    }
+    expect_run_meets(end, changed);
 }
 
 using enum FileChange;

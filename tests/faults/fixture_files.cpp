@@ -1,8 +1,5 @@
 #include "tests/faults/fixture_files.h"
 
-#include <cctype>
-#include <filesystem>
-
 #include "common/files.h"
 #include "common/level_file.h"
 #include "tests/converter/gif_bytes.h"
@@ -23,48 +20,6 @@ std::vector<std::uint8_t> small_gif() {
     }
     file.raster = lzw_encode(4, pixels);
     return file.bytes();
-}
-
-const char* change_name(FileChange change) {
-    switch (change) {
-        case FileChange::vanished: return "vanished";
-        case FileChange::emptied: return "emptied";
-        case FileChange::halved: return "halved";
-        case FileChange::folder_in_its_place: return "folder";
-    }
-    return "";
-}
-
-void apply_change(const std::string& file, FileChange change) {
-    namespace fs = std::filesystem;
-    switch (change) {
-        case FileChange::vanished:
-            fs::remove(file);
-            break;
-        case FileChange::emptied:
-            fs::resize_file(file, 0);
-            break;
-        case FileChange::halved:
-            fs::resize_file(file, fs::file_size(file) / 2);
-            break;
-        case FileChange::folder_in_its_place:
-            fs::remove(file);
-            fs::create_directories(file + "/inside");
-            break;
-    }
-}
-
-void PrintTo(const ChangedFile& changed, std::ostream* out) {
-    *out << changed.file << " " << change_name(changed.change) << " -> "
-         << (changed.failure != nullptr ? changed.failure : "goes on");
-}
-
-std::string changed_file_name(const ChangedFile& changed) {
-    std::string name = std::string(changed.file) + "_" + change_name(changed.change);
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    }
-    return name;
 }
 
 }  // namespace krz::test

@@ -9,7 +9,7 @@
 #include "common/files.h"
 #include "common/level_file.h"
 #include "common/program_main.h"
-#include "tests/faults/fixture_files.h"
+#include "tests/faults/changed_files.h"
 #include "tests/faults/program_process.h"
 #include "tests/game/game_fixture.h"
 
@@ -62,11 +62,7 @@ TEST_P(GameFileChangedBetweenRuns, EndsInTheFailureOfThatFileOrPlaysOn) {
     const ChangedFile& changed = GetParam();
     apply_change(changed.file, changed.change);
     const ProcessEnd end = run_program_process(KRZ1_PATH, resume_game() + key_line("left") + wait_ticks(5));
-    if (changed.failure != nullptr) {
-        expect_failure(end, changed.failure, changed.place());
-    } else {
-        EXPECT_EQ(end.status, exit_script_ended) << "signal " << end.signal << ": " << end.errors;
-    }
+    expect_run_meets(end, changed);
 }
 
 using enum FileChange;

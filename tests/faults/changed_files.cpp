@@ -1,0 +1,62 @@
+#include "tests/faults/changed_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+
+#include "common/program_main.h"
+
+namespace krz::test {
+
+const char* change_name(FileChange change) {
+    switch (change) {
+        case FileChange::vanished: return "vanished";
+        case FileChange::emptied: return "emptied";
+        case FileChange::halved: return "halved";
+        case FileChange::folder_in_its_place: return "folder";
+    }
+    return "";
+}
+
+void apply_change(const std::string& file, FileChange change) {
+    namespace fs = std::filesystem;
+    switch (change) {
+        case FileChange::vanished:
+            fs::remove(file);
+            break;
+        case FileChange::emptied:
+            fs::resize_file(file, 0);
+            break;
+        case FileChange::halved:
+            fs::resize_file(file, fs::file_size(file) / 2);
+            break;
+        case FileChange::folder_in_its_place:
+            fs::remove(file);
+            fs::create_directories(file + "/inside");
+            break;
+    }
+}
+
+void PrintTo(const ChangedFile& changed, std::ostream* out) {
+    *out << changed.file << " " << change_name(changed.change) << " -> "
+         << (changed.failure != nullptr ? changed.failure : "goes on");
+}
+
+std::string changed_file_name(const ChangedFile& changed) {
+    std::string name = std::string(changed.file) + "_" + change_name(changed.change);
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+}
+
+void expect_run_meets(const ProcessEnd& end, const ChangedFile& changed) {
+    if (changed.failure != nullptr) {
+        expect_failure(end, changed.failure, changed.place());
+    } else {
+        EXPECT_EQ(end.status, exit_script_ended) << "signal " << end.signal << ": " << end.errors;
+    }
+}
+
+}  // namespace krz::test
