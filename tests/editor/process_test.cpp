@@ -1,55 +1,22 @@
 // Scenarios that need krzedit as a process of its own: starting the
-// converter beside it, and a level file that the disk cannot hold.
+// converter beside it, and a save that the disk cannot hold (more full-disk
+// cases of every program are in tests/faults).
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/files.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/faults/program_process.h"
 
 namespace krz::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ProcessEnd {
-    int status = -1;
-    std::string errors;  // standard error
-};
-
-// Runs the program with the script from the current folder; a file size
-// limit, when given, makes every write beyond it fail.
-ProcessEnd run_process(const fs::path& program, const std::string& script,
-                       std::optional<rlim_t> file_size_limit = std::nullopt) {
-    write_file("script.txt", script);
-    const pid_t child = fork();
-    if (child == 0) {
-        setenv("KRZ_SCRIPT", "script.txt", 1);
-        if (freopen("errors.txt", "w", stderr) == nullptr) _exit(125);
-        if (file_size_limit) {
-            signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the process
-            const rlimit limit{*file_size_limit, *file_size_limit};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(126);
-    }
-    ProcessEnd end;
-    int status = 0;
-    waitpid(child, &status, 0);
-    end.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    end.errors = read_text("errors.txt");
-    return end;
-}
 
 // krzedit copied alone into a folder of its own.
 fs::path lone_editor() {
@@ -62,7 +29,7 @@ fs::path lone_editor() {
 TEST(ConverterCommand, WithNoConverterBesideTheEditorFails) {
     ScratchDir dir;
     write_editor_pictures(1);
-    const ProcessEnd end = run_process(lone_editor(), start_editor() + menu_choice("G"));
+    const ProcessEnd end = run_program_process(lone_editor(), start_editor() + menu_choice("G"));
     EXPECT_EQ(end.status, exit_failed);
     EXPECT_NE(end.errors.find("File not found"), std::string::npos) << end.errors;
 }
@@ -76,7 +43,7 @@ TEST(ConverterCommand, StartsTheProgramBesideTheEditor) {
     // A grfconv in the current folder is never the one started.
     write_file("grfconv", "#!/bin/sh\necho wrong > wrong_converter_ran.txt\n");
     fs::permissions("grfconv", fs::perms::owner_all);
-    const ProcessEnd end = run_process(editor, start_editor() + menu_choice("g"));
+    const ProcessEnd end = run_program_process(editor, start_editor() + menu_choice("g"));
     EXPECT_EQ(end.status, 0) << end.errors;
     EXPECT_EQ(read_text("converter_ran.txt"), "started\n");
     EXPECT_FALSE(fs::exists("wrong_converter_ran.txt"));
@@ -95,12 +62,12 @@ TEST(FailedSave, StopsWithDiskFullKeepingWhatWasWritten) {
             stored[static_cast<std::size_t>((room - 1) * records_per_room + cell) * record_length] = 1;
         }
     }
-    std::fill(stored.begin() + static_cast<std::ptrdiff_t>((record_number(55, 1, 1) - 1) * record_length),
-              stored.end(), 0xAB);
+    std::fill(stored.begin() + static_cast<std::ptrdiff_t>((record_number(55, 1, 1) - 1) * record_length), stored.end(),
+              0xAB);
     write_file("levels.001", stored);
 
-    const ProcessEnd end = run_process(lone_editor(), open_room_editor() + keys("right") + typed("K") + typed("S"),
-                                       length);
+    const ProcessEnd end =
+        run_program_process(lone_editor(), open_room_editor() + keys("right") + typed("K") + typed("S"), length);
     EXPECT_EQ(end.status, exit_failed);
     EXPECT_NE(end.errors.find("Disk full"), std::string::npos) << end.errors;
 
@@ -111,24 +78,6 @@ TEST(FailedSave, StopsWithDiskFullKeepingWhatWasWritten) {
     expected[code_18] = 18;
     expected[code_18 + 1] = 0;
     EXPECT_EQ(read_file("levels.001"), expected);
-}
-
-// Initialisation in a file that may not grow past room 50: rooms 1 to 50
-// are cleared, then "Disk full". (The zeros that fill the gap up to room
-// 51's first record may or may not have been written.)
-TEST(FailedInitialisation, StopsWithDiskFullAfterTheWholeRoomsBefore) {
-    ScratchDir dir;
-    write_editor_pictures(1);
-    const std::size_t limit = static_cast<std::size_t>(50 * records_per_room) * record_length;
-    write_file("levels.001", std::vector<std::uint8_t>(1000, 0x77));
-    const ProcessEnd end =
-        run_process(lone_editor(), start_editor() + menu_choice("I") + typed("y") + keys("enter"), limit);
-    EXPECT_EQ(end.status, exit_failed);
-    EXPECT_NE(end.errors.find("Disk full"), std::string::npos) << end.errors;
-    const std::vector<std::uint8_t> bytes = read_file("levels.001");
-    EXPECT_GE(bytes.size(), limit - record_length + 4);
-    EXPECT_LE(bytes.size(), limit);
-    for (int room = 1; room <= 50; ++room) EXPECT_EQ(read_room("levels.001", room), RoomGrid{}) << room;
 }
 
 }  // namespace
