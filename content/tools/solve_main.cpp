@@ -35,7 +35,9 @@ int main(int argc, char** argv) {
         int count = 0;
         for (int pair = 0; pair < 4; ++pair)
             if (needed & (1u << pair)) std::cout << " " << key_pair_name(pair), ++count;
-        std::cout << (count ? "" : " none") << " (" << count << ")\n  route:";
+        std::cout << (count ? "" : " none") << " (" << count << ")\n"
+                  << "  a tank free to stop in any cell needs " << free_route_cells(level) << " cells\n"
+                  << "  route (direction, cells, >room entered last):";
         for (const Leg& leg : route.legs) {
             std::cout << " " << direction_letter(leg.direction) << leg.cells;
             if (!leg.rooms_entered.empty()) std::cout << ">" << leg.rooms_entered.back();

@@ -83,6 +83,38 @@ Route solve(const Level& level, Position start, KeySet untakeable, KeySet held) 
     return route;
 }
 
+int free_route_cells(const Level& level) {
+    std::vector<int> distance(state_count, -1);
+    std::queue<std::pair<Position, KeySet>> todo;
+    distance[static_cast<std::size_t>(state_of(start_position, 0))] = 0;
+    todo.push({start_position, 0});
+    while (!todo.empty()) {
+        const auto [at, keys] = todo.front();
+        todo.pop();
+        const int here = distance[static_cast<std::size_t>(state_of(at, keys))];
+        for (Direction d : directions) {
+            // A drive that gets anywhere can stop after its first cell.
+            const Leg leg = drive(level, at, d, keys);
+            if (leg.won && leg.cells == 0) return here;
+            if (leg.stuck || leg.cells == 0) continue;
+            Position next = at;
+            next.row += d == down ? 1 : d == up ? -1 : 0;
+            next.column += d == right ? 1 : d == left ? -1 : 0;
+            if (next.row < 1) next.row = room_rows, next.room = north_of(at.room);
+            if (next.row > room_rows) next.row = 1, next.room = south_of(at.room);
+            if (next.column < 1) next.column = room_columns, next.room = west_of(at.room);
+            if (next.column > room_columns) next.column = 1, next.room = east_of(at.room);
+            const int pair = key_pair_of_key(level.room(next.room).at(next.row, next.column));
+            const KeySet next_keys = pair >= 0 ? static_cast<KeySet>(keys | (1u << pair)) : keys;
+            const int state = state_of(next, next_keys);
+            if (distance[static_cast<std::size_t>(state)] >= 0) continue;
+            distance[static_cast<std::size_t>(state)] = here + 1;
+            todo.push({next, next_keys});
+        }
+    }
+    return -1;
+}
+
 KeySet keys_needed(const Level& level, const Route& route) {
     KeySet needed = 0;
     for (int pair = 0; pair < 4; ++pair) {

@@ -20,6 +20,10 @@ struct Route {
 // to the exit. Keys in `untakeable` are never picked up.
 Route solve(const Level& level, Position start = start_position, KeySet untakeable = 0, KeySet held = 0);
 
+// The fewest cells from the start to the exit for a tank that may stop and
+// turn in any cell (a player's freedom); -1 when there is no way.
+int free_route_cells(const Level& level);
+
 // The keys without which the exit cannot be reached at all.
 KeySet keys_needed(const Level& level, const Route& route);
 
