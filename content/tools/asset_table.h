@@ -28,7 +28,7 @@ inline constexpr std::array<Asset, 28> assets{{
     {"sqwall02", 1521, 50, 50, false}, {"sqwall03", 1521, 50, 50, false}, {"sqwall04", 1521, 50, 50, false},
     // The frame tile, 20 x 15 at most so the tiles meet; the sign of the
     // start room fits its walled alcove; the gauge stays under the status row.
-    {"border01", 1056, 20, 15, false}, {"krzkeys1", 4982, 240, 80, false}, {"energy01", 1739, 420, 17, false},
+    {"border01", 1056, 20, 15, false}, {"krzkeys1", 4982, 200, 80, false}, {"energy01", 1739, 420, 17, false},
     {"exit01", 1521, 50, 50, false},
     // title1 sits between the frame and title2, title2 above the title line.
     {"title1", 11606, 487, 116, true}, {"title2", 12443, 487, 178, true}, {"menu01", 10657, 402, 322, true},

@@ -4,9 +4,9 @@ namespace krz::content {
 
 namespace {
 
-// The start room's sign at (250, 180), 240 x 80 at most: rows 4..5, columns 5..10.
+// The start room's sign at (250, 180), 200 x 80 at most: rows 4..5, columns 5..9.
 bool under_sign(int room, int row, int column) {
-    return room == start_room && row >= 4 && row <= 5 && column >= 5 && column <= 10;
+    return room == start_room && row >= 4 && row <= 5 && column >= 5 && column <= 9;
 }
 
 bool is_wall(int code) { return code == cell::wall_block_1 || (code >= cell::wall_block_2 && code <= cell::vwall02); }
