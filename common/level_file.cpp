@@ -54,15 +54,20 @@ void write_room(const std::string& level_file, int room, const RoomGrid& grid) {
     close_file(file);
 }
 
-void initialise_level_file(const std::string& level_file) {
-    for (int room = 1; room <= room_count; ++room) {
-        RecordFile file = open_records(level_file);
-        for (int cell = 1; cell <= records_per_room; ++cell) {
+void initialise_room(const std::string& level_file, int room) {
+    require_room(room, level_file);
+    RecordFile file = open_records(level_file);
+    for (int row = 1; row <= room_rows; ++row) {
+        for (int column = 1; column <= room_columns; ++column) {
             // 4 zero bytes: the single-precision 0.
-            write_record_single(file, static_cast<std::int64_t>(room - 1) * records_per_room + cell, 0.0f);
+            write_record_single(file, record_number(room, row, column), 0.0f);
         }
-        close_file(file);
     }
+    close_file(file);
+}
+
+void initialise_level_file(const std::string& level_file) {
+    for (int room = 1; room <= room_count; ++room) initialise_room(level_file, room);
 }
 
 int west_of(int room) { return map_column(room) > 1 ? room - 1 : 0; }

@@ -57,7 +57,10 @@ std::int64_t record_number(int room, int row, int column);
 RoomGrid read_room(const std::string& level_file, int room);
 // Writes the 2-byte code of each of the room's cells.
 void write_room(const std::string& level_file, int room, const RoomGrid& grid);
-// For every room: open, write 4 zero bytes at each of its records, close.
+// Opens the file, writes 4 zero bytes at the start of each of the room's
+// records, closes it.
+void initialise_room(const std::string& level_file, int room);
+// initialise_room for every room, 1 to 100.
 void initialise_level_file(const std::string& level_file);
 
 // The room map: 0 where there is no neighbour on that side.

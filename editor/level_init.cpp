@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "common/files.h"
 #include "common/input.h"
+#include "common/level_file.h"
 
 namespace krz {
 
@@ -24,13 +24,7 @@ void initialise_episode_levels(Machine& machine, const EditorState& state) {
         print_text(screen, "Level  : ");
         print_number(screen, room);
         print_line(screen, "...initialized");
-        RecordFile file = open_records(level_file);
-        for (int row = 1; row <= room_rows; ++row) {
-            for (int column = 1; column <= room_columns; ++column) {
-                write_record_single(file, record_number(room, row, column), 0.0f);
-            }
-        }
-        close_file(file);
+        initialise_room(level_file, room);
     }
 }
 
