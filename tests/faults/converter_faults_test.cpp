@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,32 @@ TEST_P(ConverterSaveOnAFullDisk, StopsWithDiskFullAndKeepsThePreviousFiles) {
 
 // A 50 x 50 crop saves 2 x 1580 data bytes: a file of 3167.
 INSTANTIATE_TEST_SUITE_P(Limits, ConverterSaveOnAFullDisk, ::testing::Values(0, 100, 3166));
+
+// ---- names with a path ----
+
+// Every file is a bare name in the current folder: a typed name that reaches
+// out of it is refused, and nothing is read, created or written outside.
+// Disabled until the file services refuse such names: today "../stolen" is
+// created beside the folder.
+TEST(TypedNames, DISABLED_WithAPathAreRefusedAndNothingIsWrittenOutsideTheFolder) {
+    ScratchDir outer;
+    write_file("tank.gif", small_gif());
+    std::filesystem::create_directory("inside");
+    std::filesystem::current_path("inside");
+    write_file("tank.gif", small_gif());
+    for (const char* input : {"../tank", "tank"}) {
+        ConverterScript script;
+        script.input_name = input;
+        script.output_name = "../stolen";
+        const ProcessEnd end = run_program_process(GRFCONV_PATH, converter_script(script));
+        EXPECT_EQ(end.status, exit_failed) << input << ": " << end.errors;
+    }
+    std::filesystem::current_path(outer.path());
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"inside", "tank.gif"}));
+}
 
 // ---- files changed between runs ----
 
