@@ -14,7 +14,7 @@ workers=${WORKERS:-1}
 dir=$PWD/build-fuzz
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(gif_decoder image_file level_file saved_game input_line draw_path)
+  targets=(gif_decoder grfconv image_file level_file saved_game input_line draw_path)
 fi
 
 bash scripts/setup.sh
@@ -24,7 +24,7 @@ cmake --build "$dir" -j "${BUILD_JOBS:-8}" --target "${targets[@]/#/fuzz_}"
 # Most bytes a target looks at: the GIF reader reads 32000, the others far less.
 max_len() {
   case $1 in
-    gif_decoder) echo 33000 ;;
+    gif_decoder | grfconv) echo 33008 ;;
     level_file) echo 20000 ;;
     image_file) echo 9000 ;;
     *) echo 4096 ;;
