@@ -2,7 +2,7 @@
 # (fuzz/CMakeLists.txt) and the replay of the kept corpora (tests/fuzz/).
 # Each target is fuzz_<name>.cpp with its corpus in corpus/<name>/.
 set(KRZ_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
-set(KRZ_FUZZ_TARGETS gif_decoder grfconv image_file level_file saved_game input_line draw_path)
+set(KRZ_FUZZ_TARGETS gif_decoder grfconv image_file level_file saved_game input_line draw_path script)
 
 set(KRZ_FUZZ_LIBS_gif_decoder krz_gif_decoder)
 set(KRZ_FUZZ_LIBS_grfconv krz_converter)
@@ -11,6 +11,7 @@ set(KRZ_FUZZ_LIBS_level_file krz_common)
 set(KRZ_FUZZ_LIBS_saved_game krz_game_fixture krz_game)
 set(KRZ_FUZZ_LIBS_input_line krz_common)
 set(KRZ_FUZZ_LIBS_draw_path krz_common)
+set(KRZ_FUZZ_LIBS_script krz_common)
 
 if(NOT TARGET krz_fuzz_support)
   add_library(krz_fuzz_support STATIC ${KRZ_FUZZ_DIR}/fuzz_support.cpp)

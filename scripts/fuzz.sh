@@ -14,7 +14,7 @@ workers=${WORKERS:-1}
 dir=$PWD/build-fuzz
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(gif_decoder grfconv image_file level_file saved_game input_line draw_path)
+  targets=(gif_decoder grfconv image_file level_file saved_game input_line draw_path script)
 fi
 
 bash scripts/setup.sh
