@@ -1,5 +1,6 @@
 #include "content/tools/picture_source.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,8 @@ namespace krz::content {
 namespace {
 
 constexpr int transparent = -1;
+constexpr int largest_value = 2048;
+constexpr int deepest_include = 8;
 
 std::vector<std::string> read_lines(const std::string& file) {
     std::ifstream in(file);
@@ -40,6 +43,7 @@ struct Painter {
     std::map<char, int> legend;
     std::string file;
     int line_number = 0;
+    int depth = 0;  // of includes
 
     [[noreturn]] void bad(const std::string& why) const {
         throw std::runtime_error(file + ":" + std::to_string(line_number) + ": " + why);
@@ -54,10 +58,12 @@ struct Painter {
         try {
             std::size_t used = 0;
             const int value = std::stoi(word, &used);
-            if (used == word.size()) return value;
+            // Pictures are at most 640 x 350: larger values are faults, and
+            // would only make the shapes' loops run long.
+            if (used == word.size() && value >= -largest_value && value <= largest_value) return value;
         } catch (const std::exception&) {
         }
-        bad("not a number: " + word);
+        bad("not a number from " + std::to_string(-largest_value) + " to " + std::to_string(largest_value) + ": " + word);
     }
 
     int colour(const std::string& word) const {
@@ -72,8 +78,8 @@ struct Painter {
     }
 
     void fill(int x, int y, int w, int h, int c) {
-        for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i) canvas.set(i, j, c);
+        for (int j = std::max(y, 0); j < std::min(y + h, canvas.height); ++j)
+            for (int i = std::max(x, 0); i < std::min(x + w, canvas.width); ++i) canvas.set(i, j, c);
     }
 
     void line(int x1, int y1, int x2, int y2, int c) {
@@ -186,6 +192,7 @@ struct Painter {
 };
 
 void Painter::run(const std::string& source) {
+    if (++depth > deepest_include) bad("includes nest deeper than " + std::to_string(deepest_include));
     const std::string outer_file = std::exchange(file, source);
     const int outer_line = line_number;
     const std::vector<std::string> lines = read_lines(source);
@@ -282,6 +289,7 @@ void Painter::run(const std::string& source) {
     }
     file = outer_file;
     line_number = outer_line;
+    --depth;
 }
 
 }  // namespace
@@ -307,7 +315,7 @@ Theme read_theme(const std::string& file) {
 }
 
 Canvas draw_picture(const std::string& source_file, const Theme& theme) {
-    Painter painter{theme, {}, {}, {}, 0};
+    Painter painter{theme, {}, {}, {}, 0, 0};
     painter.run(source_file);
     if (painter.canvas.width == 0) throw std::runtime_error(source_file + ": no size given");
     return painter.canvas;
