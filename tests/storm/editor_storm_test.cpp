@@ -6,6 +6,7 @@
 
 #include "editor/menu.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/faults/fixture_files.h"
 #include "tests/storm/key_storm.h"
 
 namespace krz::test {
@@ -34,6 +35,8 @@ class EditorStorm : public ::testing::TestWithParam<std::uint32_t> {};
 TEST_P(EditorStorm, EndsOnlyInTheEditorsOwnWaysAndWritesOnlyHere) {
     NestedFolder folder;
     for (int episode = 1; episode <= 3; ++episode) write_editor_pictures(episode);
+    // Episode 1 starts from a level file of any codes, not only the editor's.
+    write_file("levels.001", patterned_level_file());
     Storm storm;
     storm.alphabet = editor_keys();
     const StormTotals totals = run_storm(run_editor, GetParam(), storm);

@@ -12,15 +12,19 @@
 namespace krz::test {
 namespace {
 
-// Rooms around the start with walls, keys, doors, orbs and an exit, so that
-// storms meet every cell effect.
+// Rooms around the start with walls, keys, doors, orbs, an exit and codes
+// the editor never writes, so that storms meet every cell effect.
 void write_storm_rooms(std::uint32_t seed) {
     std::mt19937 random(seed);
-    std::discrete_distribution<int> code({60, 6, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 1});
+    std::discrete_distribution<int> code({60, 6, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 1, 1, 1});
+    constexpr int unknown_codes[] = {-7, 300};  // drawn for 19 and 20
     for (const int room : {44, 45, 46, 54, 55, 56, 64, 65, 66}) {
         RoomCells cells{};
         for (auto& row : cells) {
-            for (int& cell : row) cell = code(random);
+            for (int& cell : row) {
+                cell = code(random);
+                if (cell > cell::highest) cell = unknown_codes[cell - cell::highest - 1];
+            }
         }
         write_game_room(1, room, cells);
     }
