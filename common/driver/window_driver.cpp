@@ -3,7 +3,11 @@
 //
 // Frames go out only at polls and paced waits, and at most once per display
 // refresh, so a picture half drawn (an XOR erase before its redraw) is never
-// shown. A program that keeps polling without drawing is waiting for a key:
+// shown. A frame is drawn by the driver itself into the window's surface,
+// scaled and letterboxed, and only the rectangles that changed since the
+// frame before are drawn and sent: a game in play changes a few thousand
+// pixels a tick, and going through a renderer (software GL on a machine
+// without a GPU) would cost most of a core. A program that keeps polling without drawing is waiting for a key:
 // after a short grace its polls sleep in SDL until an event comes or the next
 // frame is due, so it costs almost no CPU.
 
@@ -12,6 +16,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +89,7 @@ private:
     Clock::time_point next_frame_time() const { return last_present_ + present_interval_; }
     void present_when_due(const Screen& screen, Clock::time_point now);
     void present(const Screen& screen);
+    SDL_Surface* canvas_for(SDL_Surface* surface);
     // Sleeps until an event comes or the time is up, then takes the events.
     void wait_for_events(Machine& machine, Clock::duration longest);
     void toggle_full_screen();
@@ -93,23 +99,29 @@ private:
     std::string title_;
     bool video_started_ = false;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    PictureSize texture_size_;
-    std::vector<std::uint32_t> argb_;
+    // Where frames are drawn when the window's surface is not 32 bits a
+    // pixel; they are blitted from here to the window.
+    SDL_Surface* shadow_ = nullptr;
     WindowBell bell_;
     bool closed_ = false;  // the window was closed: every later poll ends the program
 
     // Frames.
     Clock::duration frame_interval_ = std::chrono::microseconds(1'000'000 / fallback_refresh_hertz);
     // Frames go out once per refresh, or less often when presenting is slow
-    // (a software renderer): at most a quarter of a busy program's time.
+    // (a big window redrawn whole): at most a quarter of a busy program's time.
     Clock::duration present_interval_ = frame_interval_;
     Clock::time_point last_present_{};
     std::uint64_t presented_generation_ = std::numeric_limits<std::uint64_t>::max();
-    std::uint64_t converted_generation_ = std::numeric_limits<std::uint64_t>::max();
-    bool redraw_ = true;  // the window needs the frame again (exposed, resized)
-    ShownScreen shown_;
+    bool redraw_ = true;  // the window needs the whole frame again (exposed, resized)
+    // What the window shows, to draw only what changed: the picture in its
+    // mode and palette, and the surface it went to.
+    const ModeInfo* shown_mode_ = nullptr;
+    Palette shown_palette_{};
+    std::vector<std::uint8_t> shown_picture_;
+    std::vector<std::uint8_t> next_picture_;
+    SDL_Surface* shown_surface_ = nullptr;
+    int shown_surface_width_ = 0;
+    int shown_surface_height_ = 0;
 
     // Events and idleness.
     Clock::time_point last_pump_{};
@@ -126,8 +138,6 @@ private:
 };
 
 bool WindowDriver::open(std::string& error) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     // SDL would fall back to drawing off screen, where nobody sees the window
     // or can type into it; and Wayland without a runtime folder can only
     // print a complaint of its own. Unless the user chose a video driver,
@@ -150,6 +160,10 @@ bool WindowDriver::open(std::string& error) {
         error = "no display to open a window on";
         return false;
     }
+    // X11 can take the surface's pixels straight (shared memory); SDL would
+    // otherwise put a GL renderer under the surface. The environment's
+    // SDL_FRAMEBUFFER_ACCELERATION, if set, still wins.
+    if (video_driver == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
     // The largest whole multiple of 640 x 480 that fits on the display.
     int scale = 1;
@@ -164,9 +178,7 @@ bool WindowDriver::open(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, base_width / 2, base_height / 2);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) {
+    if (SDL_GetWindowSurface(window_) == nullptr) {
         error = one_line("cannot draw in the window: " + std::string(SDL_GetError()));
         return false;
     }
@@ -175,9 +187,6 @@ bool WindowDriver::open(std::string& error) {
     if (SDL_GetCurrentDisplayMode(display_index < 0 ? 0 : display_index, &display) == 0 &&
         display.refresh_rate >= 30 && display.refresh_rate <= 360)
         frame_interval_ = std::chrono::microseconds(1'000'000 / display.refresh_rate);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
     SDL_StartTextInput();
     // The mouse plays no part: its events would only wake a waiting program.
     for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
@@ -187,11 +196,10 @@ bool WindowDriver::open(std::string& error) {
 
 void WindowDriver::close_all() {
     bell_.close();
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
+    shadow_ = nullptr;
+    shown_surface_ = nullptr;
     window_ = nullptr;
     if (video_started_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -301,12 +309,6 @@ void WindowDriver::handle(Machine& machine, const SDL_Event& event) {
         default: break;
         }
         break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-        // The texture's contents are gone: convert again.
-        converted_generation_ = std::numeric_limits<std::uint64_t>::max();
-        redraw_ = true;
-        break;
     case SDL_KEYDOWN: key_down(machine, event.key); break;
     case SDL_KEYUP:
         if (window_key(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod).action ==
@@ -354,43 +356,74 @@ bool WindowDriver::frame_waiting(const Screen& screen) const {
 
 void WindowDriver::present_when_due(const Screen& screen, Clock::time_point now) {
     if (!frame_waiting(screen) || now < next_frame_time()) return;
-    if (!redraw_ && shown_.matches(screen)) {
-        // Drawn again but unchanged: nothing to show.
-        presented_generation_ = screen.generation;
-        return;
-    }
     present(screen);
-    shown_.remember(screen);
     last_present_ = now;
     present_interval_ = std::max(frame_interval_, presenting_share * (Clock::now() - now));
 }
 
+// Draws what changed since the frame before, or the whole window when its
+// surface is new (resized, full screen toggled), when it was exposed, or
+// when the mode or the palette changed. A screen drawn again but unchanged
+// sends nothing.
 void WindowDriver::present(const Screen& screen) {
-    const PictureSize size = picture_size(screen);
-    if (size != texture_size_ || texture_ == nullptr) {
-        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size.width,
-                                     size.height);
-        texture_size_ = size;
-        argb_.assign(static_cast<std::size_t>(size.width) * size.height, 0);
-        converted_generation_ = std::numeric_limits<std::uint64_t>::max();
-    }
-    if (texture_ != nullptr && converted_generation_ != screen.generation) {
-        screen_to_argb(screen, argb_);
-        SDL_UpdateTexture(texture_, nullptr, argb_.data(), size.width * static_cast<int>(sizeof(std::uint32_t)));
-        converted_generation_ = screen.generation;
-    }
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const WindowRect area = letterbox(width, height);
-    const SDL_Rect target{area.x, area.y, area.width, area.height};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
     presented_generation_ = screen.generation;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* canvas = surface == nullptr ? nullptr : canvas_for(surface);
+    if (canvas == nullptr) return;  // tried again at the next change or resize
+    window_picture(screen, next_picture_);
+    const bool whole = redraw_ || surface != shown_surface_ || surface->w != shown_surface_width_ ||
+                       surface->h != shown_surface_height_ || screen.mode != shown_mode_ ||
+                       screen.palette != shown_palette_;
+    const PictureSize size = picture_size(screen);
+    const std::vector<PixelRect> parts =
+        whole ? std::vector<PixelRect>{{0, 0, size.width, size.height}}
+              : changed_rects(shown_picture_, next_picture_, size);
+    std::swap(shown_picture_, next_picture_);
+    shown_mode_ = screen.mode;
+    shown_palette_ = screen.palette;
+    shown_surface_ = surface;
+    shown_surface_width_ = surface->w;
+    shown_surface_height_ = surface->h;
     redraw_ = false;
+    if (parts.empty()) return;
+
+    std::array<std::uint32_t, 16> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = SDL_MapRGB(canvas->format, screen.palette[i].r, screen.palette[i].g, screen.palette[i].b);
+    if (whole) SDL_FillRect(canvas, nullptr, SDL_MapRGB(canvas->format, 0, 0, 0));
+    if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) return;
+    const PixelRect area = letterbox(surface->w, surface->h);
+    const WindowPixels pixels{static_cast<std::uint32_t*>(canvas->pixels), canvas->w, canvas->h,
+                              canvas->pitch / static_cast<int>(sizeof(std::uint32_t))};
+    std::vector<SDL_Rect> drawn;
+    for (const PixelRect& part : parts) {
+        const PixelRect rect = draw_scaled(shown_picture_, size, part, colours, area, pixels);
+        if (rect.width > 0 && rect.height > 0) drawn.push_back({rect.x, rect.y, rect.width, rect.height});
+    }
+    if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
+    if (canvas != surface) {
+        if (whole) {
+            SDL_BlitSurface(canvas, nullptr, surface, nullptr);
+        } else {
+            for (SDL_Rect rect : drawn) SDL_BlitSurface(canvas, &rect, surface, &rect);
+        }
+    }
+    if (whole) {
+        SDL_UpdateWindowSurface(window_);
+    } else if (!drawn.empty()) {
+        SDL_UpdateWindowSurfaceRects(window_, drawn.data(), static_cast<int>(drawn.size()));
+    }
+}
+
+// The window's surface itself when it takes 32-bit pixels; otherwise a
+// 32-bit surface of its size to draw in and blit from.
+SDL_Surface* WindowDriver::canvas_for(SDL_Surface* surface) {
+    if (surface->format->BytesPerPixel == sizeof(std::uint32_t)) return surface;
+    if (shadow_ == nullptr || shadow_->w != surface->w || shadow_->h != surface->h) {
+        if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
+        shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
+    }
+    return shadow_;
 }
 
 void WindowDriver::wait_for_events(Machine& machine, Clock::duration longest) {

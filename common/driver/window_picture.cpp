@@ -1,126 +1,80 @@
 #include "common/driver/window_picture.h"
 
 #include <algorithm>
-#include <array>
-
-#include "common/font.h"
+#include <cstring>
 
 namespace krz {
 namespace {
 
-constexpr int console_cell_width = 8;
-constexpr int console_cell_height = 16;
 constexpr int area_width = 640;
 constexpr int area_height = 480;
+// Runs of changed rows this close are sent as one rectangle: a few rows more
+// cost less than another rectangle to update.
+constexpr int rows_joined = 8;
+constexpr int cursor_rows = 2;  // the two bottom rows of its cell, like a VGA text cursor
 
-std::array<std::uint32_t, 16> argb_palette(const Palette& palette) {
-    std::array<std::uint32_t, 16> colours{};
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        const Rgb c = palette[i];
-        colours[i] = 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
-    }
-    return colours;
+// The first window pixel (from the area's edge) whose picture pixel is at or
+// beyond picture_position, along an axis of picture_length pixels shown in
+// area_length window pixels.
+int first_window_pixel(int picture_position, int picture_length, int area_length) {
+    const long long scaled = static_cast<long long>(picture_position) * area_length;
+    return static_cast<int>((scaled + picture_length - 1) / picture_length);
 }
 
-void console_to_argb(const Screen& screen, const std::array<std::uint32_t, 16>& colours,
-                     std::span<std::uint32_t> out) {
-    const int columns = screen.mode->columns;
-    const int rows = screen.mode->rows;
-    const std::size_t line = static_cast<std::size_t>(columns) * console_cell_width;
-    for (int row = 1; row <= rows; ++row) {
-        for (int column = 1; column <= columns; ++column) {
-            const TextCell& cell = screen.cell(row, column);
-            const std::uint32_t ink = colours[cell.colour & 15u];
-            const std::uint32_t paper = colours[0];
-            // A cell nothing was printed into since the last clear is blank.
-            const auto glyph = glyph_rows(cell.printed ? cell.glyph : std::uint8_t{' '}, console_cell_height);
-            std::uint32_t* target = out.data() +
-                                    static_cast<std::size_t>(row - 1) * console_cell_height * line +
-                                    static_cast<std::size_t>(column - 1) * console_cell_width;
-            for (int y = 0; y < console_cell_height; ++y, target += line) {
-                const unsigned bits = static_cast<std::size_t>(y) < glyph.size() ? glyph[y] : 0u;
-                for (int x = 0; x < console_cell_width; ++x)
-                    target[x] = (bits & (0x80u >> x)) != 0 ? ink : paper;
-            }
-        }
-    }
-}
+}  // namespace
 
-// The cursor covers the two bottom rows of its cell, like a VGA text cursor.
-void console_cursor_to_argb(const Screen& screen, const std::array<std::uint32_t, 16>& colours,
-                            std::span<std::uint32_t> out) {
+void window_picture(const Screen& screen, std::vector<std::uint8_t>& picture) {
+    picture_indices(screen, picture);
+    if (screen.mode->graphics) return;
     const int row = screen.cursor_row;
     const int column = screen.cursor_column;
     if (row < 1 || row > screen.mode->rows || column < 1 || column > screen.mode->columns) return;
-    const std::size_t line = static_cast<std::size_t>(screen.mode->columns) * console_cell_width;
-    const std::uint32_t ink = colours[static_cast<std::size_t>(screen.text_colour) & 15u];
-    for (int y = console_cell_height - 2; y < console_cell_height; ++y) {
-        std::uint32_t* target = out.data() + static_cast<std::size_t>((row - 1) * console_cell_height + y) * line +
-                                static_cast<std::size_t>(column - 1) * console_cell_width;
-        std::fill_n(target, console_cell_width, ink);
+    const auto line = static_cast<std::size_t>(screen.mode->columns) * console_cell_width;
+    const auto ink = static_cast<std::uint8_t>(static_cast<unsigned>(screen.text_colour) & 15u);
+    for (int y = console_cell_height - cursor_rows; y < console_cell_height; ++y) {
+        const auto start = static_cast<std::size_t>((row - 1) * console_cell_height + y) * line +
+                           static_cast<std::size_t>(column - 1) * console_cell_width;
+        std::fill_n(picture.begin() + static_cast<std::ptrdiff_t>(start), console_cell_width, ink);
     }
 }
 
-}  // namespace
-
-PictureSize picture_size(const Screen& screen) {
-    if (screen.mode->graphics) return {screen.mode->width, screen.mode->height};
-    return {screen.mode->columns * console_cell_width, screen.mode->rows * console_cell_height};
-}
-
-void screen_to_argb(const Screen& screen, std::span<std::uint32_t> out) {
-    const PictureSize size = picture_size(screen);
-    const std::size_t count = static_cast<std::size_t>(size.width) * size.height;
-    const auto colours = argb_palette(screen.palette);
-    if (out.size() < count) return;
-    if (!screen.mode->graphics) {
-        if (screen.text.size() >= static_cast<std::size_t>(screen.mode->columns) * screen.mode->rows)
-            console_to_argb(screen, colours, out);
-        else
-            std::fill_n(out.begin(), count, colours[0]);
-        console_cursor_to_argb(screen, colours, out);
-        return;
+std::vector<PixelRect> changed_rects(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
+                                     PictureSize size) {
+    const auto width = static_cast<std::size_t>(std::max(size.width, 0));
+    const auto count = width * static_cast<std::size_t>(std::max(size.height, 0));
+    if (before.size() != count || after.size() != count) return {{0, 0, size.width, size.height}};
+    std::vector<PixelRect> rects;
+    int left = 0;
+    int right = 0;   // one past the last changed column of the run
+    int top = -1;    // first row of the run; -1 when there is none
+    int bottom = 0;  // one past its last changed row
+    const auto end_run = [&] {
+        if (top >= 0) rects.push_back({left, top, right - left, bottom - top});
+        top = -1;
+    };
+    for (int y = 0; y < size.height; ++y) {
+        const std::uint8_t* old_row = before.data() + static_cast<std::size_t>(y) * width;
+        const std::uint8_t* new_row = after.data() + static_cast<std::size_t>(y) * width;
+        if (std::memcmp(old_row, new_row, width) == 0) continue;
+        const auto first = std::mismatch(old_row, old_row + width, new_row).first - old_row;
+        std::size_t last = width;
+        while (last > 0 && old_row[last - 1] == new_row[last - 1]) --last;
+        if (top >= 0 && y - bottom >= rows_joined) end_run();
+        if (top < 0) {
+            top = y;
+            left = static_cast<int>(first);
+            right = static_cast<int>(last);
+        } else {
+            left = std::min(left, static_cast<int>(first));
+            right = std::max(right, static_cast<int>(last));
+        }
+        bottom = y + 1;
     }
-    const std::size_t drawn = std::min(count, screen.pixels.size());
-    const std::uint8_t* source = screen.pixels.data();
-    for (std::size_t i = 0; i < drawn; ++i) out[i] = colours[source[i] & 15u];
-    std::fill(out.begin() + static_cast<std::ptrdiff_t>(drawn), out.begin() + static_cast<std::ptrdiff_t>(count),
-              colours[0]);
+    end_run();
+    return rects;
 }
 
-namespace {
-
-bool same_cell(const TextCell& a, const TextCell& b) {
-    return a.glyph == b.glyph && a.colour == b.colour && a.printed == b.printed;
-}
-
-}  // namespace
-
-bool ShownScreen::matches(const Screen& screen) const {
-    if (screen.mode != mode || screen.palette != palette) return false;
-    // In graphics modes printing paints pixels; only the console shows its grid.
-    if (screen.mode->graphics) return screen.pixels == pixels;
-    return screen.cursor_row == cursor_row && screen.cursor_column == cursor_column &&
-           screen.text_colour == text_colour &&
-           std::equal(text.begin(), text.end(), screen.text.begin(), screen.text.end(), same_cell);
-}
-
-void ShownScreen::remember(const Screen& screen) {
-    mode = screen.mode;
-    palette = screen.palette;
-    if (screen.mode->graphics) {
-        pixels = screen.pixels;
-        text.clear();
-    } else {
-        text = screen.text;
-        cursor_row = screen.cursor_row;
-        cursor_column = screen.cursor_column;
-        text_colour = screen.text_colour;
-        pixels.clear();
-    }
-}
-
-WindowRect letterbox(int window_width, int window_height) {
+PixelRect letterbox(int window_width, int window_height) {
     if (window_width <= 0 || window_height <= 0) return {};
     const int scale = std::min(window_width / area_width, window_height / area_height);
     int width = scale * area_width;
@@ -131,6 +85,49 @@ WindowRect letterbox(int window_width, int window_height) {
         height = width * 3 / 4;
     }
     return {(window_width - width) / 2, (window_height - height) / 2, width, height};
+}
+
+PixelRect draw_scaled(std::span<const std::uint8_t> picture, PictureSize size, PixelRect part,
+                      const std::array<std::uint32_t, 16>& colours, PixelRect area, const WindowPixels& window) {
+    if (size.width <= 0 || size.height <= 0 || area.width <= 0 || area.height <= 0 ||
+        picture.size() < static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height))
+        return {};
+    // The part within the picture, then the window pixels that show it,
+    // within the window.
+    const int part_left = std::clamp(part.x, 0, size.width);
+    const int part_right = std::clamp(part.x + part.width, part_left, size.width);
+    const int part_top = std::clamp(part.y, 0, size.height);
+    const int part_bottom = std::clamp(part.y + part.height, part_top, size.height);
+    const int left = std::clamp(area.x + first_window_pixel(part_left, size.width, area.width), 0, window.width);
+    const int right =
+        std::clamp(area.x + first_window_pixel(part_right, size.width, area.width), left, window.width);
+    const int top = std::clamp(area.y + first_window_pixel(part_top, size.height, area.height), 0, window.height);
+    const int bottom =
+        std::clamp(area.y + first_window_pixel(part_bottom, size.height, area.height), top, window.height);
+    if (left == right || top == bottom) return {};
+
+    // The picture column of every window column drawn.
+    std::vector<int> source_column(static_cast<std::size_t>(right - left));
+    for (int x = left; x < right; ++x)
+        source_column[static_cast<std::size_t>(x - left)] =
+            static_cast<int>(static_cast<long long>(x - area.x) * size.width / area.width);
+
+    int previous_source_row = -1;
+    const std::uint32_t* previous_line = nullptr;
+    for (int y = top; y < bottom; ++y) {
+        const int source_row = static_cast<int>(static_cast<long long>(y - area.y) * size.height / area.height);
+        std::uint32_t* line = window.pixels + static_cast<std::ptrdiff_t>(y) * window.pitch + left;
+        if (source_row == previous_source_row) {
+            // A picture row shown on several window rows is converted once.
+            std::memcpy(line, previous_line, source_column.size() * sizeof(std::uint32_t));
+            continue;
+        }
+        const std::uint8_t* source = picture.data() + static_cast<std::size_t>(source_row) * size.width;
+        for (std::size_t i = 0; i < source_column.size(); ++i) line[i] = colours[source[source_column[i]] & 15u];
+        previous_source_row = source_row;
+        previous_line = line;
+    }
+    return {left, top, right - left, bottom - top};
 }
 
 }  // namespace krz

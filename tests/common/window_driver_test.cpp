@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/driver/headless_driver.h"
@@ -137,7 +140,7 @@ TEST(WindowKeys, TypedTextBecomesCodePage437Keys) {
 TEST(WindowPicture, LetterboxIsTheLargestWholeMultipleOf640By480) {
     const struct {
         int width, height;
-        WindowRect area;
+        PixelRect area;
     } cases[] = {
         {640, 480, {0, 0, 640, 480}},
         {800, 600, {80, 60, 640, 480}},
@@ -169,16 +172,13 @@ TEST(WindowPicture, EveryModeShowsAtItsOwnSize) {
     }
 }
 
-std::uint32_t argb(Rgb c) { return 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b; }
-
-std::vector<std::uint32_t> converted(const Screen& screen) {
-    const PictureSize size = picture_size(screen);
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(size.width) * size.height, 0x12345678u);
-    screen_to_argb(screen, out);
-    return out;
+std::vector<std::uint8_t> shown_picture(const Screen& screen) {
+    std::vector<std::uint8_t> picture(3, 99);  // whatever was there before goes
+    window_picture(screen, picture);
+    return picture;
 }
 
-TEST(WindowPicture, GraphicsPixelsGoThroughTheCurrentPalette) {
+TEST(WindowPicture, GraphicsModesShowTheirPixels) {
     for (const int mode : {12, 9, 7}) {
         SCOPED_TRACE("mode " + std::to_string(mode));
         Screen screen;
@@ -186,40 +186,37 @@ TEST(WindowPicture, GraphicsPixelsGoThroughTheCurrentPalette) {
         const int width = screen.mode->width;
         const int height = screen.mode->height;
         screen.pixel(0, 0) = 1;
-        screen.pixel(width - 1, 0) = 4;
-        screen.pixel(0, height - 1) = 14;
         screen.pixel(width - 1, height - 1) = 15;
         screen.pixel(5, 3) = 9;
-        screen.palette[9] = {0x12, 0x34, 0x56};
-        const auto out = converted(screen);
-        const auto at = [&](int x, int y) { return out[static_cast<std::size_t>(y) * width + x]; };
-        EXPECT_EQ(at(0, 0), 0xFF0000AAu);
-        EXPECT_EQ(at(width - 1, 0), 0xFFAA0000u);
-        EXPECT_EQ(at(0, height - 1), 0xFFFFFF55u);
-        EXPECT_EQ(at(width - 1, height - 1), 0xFFFFFFFFu);
-        EXPECT_EQ(at(5, 3), 0xFF123456u);
-        EXPECT_EQ(at(1, 1), 0xFF000000u);
+        screen.cell(2, 2) = {'x', 15, true};  // in graphics modes printing paints pixels; the grid is not shown
+        const auto picture = shown_picture(screen);
+        ASSERT_EQ(picture.size(), static_cast<std::size_t>(width) * height);
+        EXPECT_EQ(picture.front(), 1);
+        EXPECT_EQ(picture.back(), 15);
+        EXPECT_EQ(picture[static_cast<std::size_t>(3 * width + 5)], 9);
+        EXPECT_EQ(std::count(picture.begin(), picture.end(), 0), static_cast<std::ptrdiff_t>(picture.size() - 3));
     }
 }
 
-TEST(WindowPicture, ConsoleCellsAreDrawnInTheSixteenLineFont) {
+TEST(WindowPicture, ConsoleCellsAreDrawnInTheSixteenLineFontWithACursor) {
     Screen screen;
     set_screen_mode(screen, 0);
     screen.cell(1, 1) = {'A', 14, true};
     screen.cell(25, 80) = {219, 4, true};  // the full block
     screen.cell(13, 40) = {'g', 7, true};
+    screen.cell(1, 3) = {'B', 7, false};   // not printed since the last clear: blank
     screen.cursor_row = 10;
     screen.cursor_column = 80;
     screen.text_colour = 14;
-    const auto out = converted(screen);
+    const auto picture = shown_picture(screen);
+    ASSERT_EQ(picture.size(), 640u * 400u);
     const auto cell_matches = [&](int row, int column, std::uint8_t glyph, int colour) {
         const auto rows = glyph_rows(glyph, 16);
-        const std::uint32_t ink = argb(screen.palette[static_cast<std::size_t>(colour)]);
         for (int y = 0; y < 16; ++y) {
             for (int x = 0; x < 8; ++x) {
                 const bool on = (rows[static_cast<std::size_t>(y)] & (0x80 >> x)) != 0;
                 const std::size_t at = static_cast<std::size_t>((row - 1) * 16 + y) * 640 + (column - 1) * 8 + x;
-                if (out[at] != (on ? ink : 0xFF000000u)) return false;
+                if (picture[at] != (on ? colour : 0)) return false;
             }
         }
         return true;
@@ -228,53 +225,161 @@ TEST(WindowPicture, ConsoleCellsAreDrawnInTheSixteenLineFont) {
     EXPECT_TRUE(cell_matches(25, 80, 219, 4));
     EXPECT_TRUE(cell_matches(13, 40, 'g', 7));
     EXPECT_TRUE(cell_matches(1, 2, ' ', 7));
-    EXPECT_EQ(out.back(), argb(screen.palette[4]));
+    EXPECT_TRUE(cell_matches(1, 3, ' ', 7));
     // The cursor: the two bottom rows of its cell, in the text colour.
     for (int y = 0; y < 16; ++y) {
-        const std::uint32_t expected = y >= 14 ? argb(screen.palette[14]) : 0xFF000000u;
         for (int x = 0; x < 8; ++x) {
-            EXPECT_EQ(out[static_cast<std::size_t>(9 * 16 + y) * 640 + 79 * 8 + x], expected) << y << ", " << x;
+            EXPECT_EQ(picture[static_cast<std::size_t>(9 * 16 + y) * 640 + 79 * 8 + x], y >= 14 ? 14 : 0)
+                << y << ", " << x;
         }
     }
     screen.cursor_column = 81;  // just past the row: not drawn, nothing overrun
-    EXPECT_EQ(converted(screen)[static_cast<std::size_t>(9 * 16 + 15) * 640 + 79 * 8], 0xFF000000u);
+    EXPECT_EQ(shown_picture(screen)[static_cast<std::size_t>(9 * 16 + 15) * 640 + 79 * 8], 0);
+    screen.text.resize(10);  // a grid cut short shows blank where it ends
+    EXPECT_TRUE(cell_matches(1, 1, 'A', 14));
+    EXPECT_EQ(std::count(picture.begin() + 640 * 16, picture.end(), 4), 8 * 16);
 }
 
-TEST(WindowPicture, AScreenDrawnAgainUnchangedNeedsNoNewFrame) {
-    Screen screen;
-    set_screen_mode(screen, 12);
-    fill_box(screen, at(0, 0), at(100, 100), 4);
-    ShownScreen shown;
-    EXPECT_FALSE(shown.matches(screen));
-    shown.remember(screen);
-    EXPECT_TRUE(shown.matches(screen));
-    fill_box(screen, at(0, 0), at(100, 100), 4);  // the same again
-    EXPECT_TRUE(shown.matches(screen));
-    screen.cell(30, 80) = {'x', 15, true};  // the grid alone does not show in graphics modes
-    EXPECT_TRUE(shown.matches(screen));
-
+TEST(WindowPicture, ChangedRectsCoverEveryChangeInRunsOfRows) {
+    const PictureSize size{40, 30};
+    struct Dot {
+        int x, y;
+    };
     const struct {
         const char* change;
-        void (*apply)(Screen&);
-    } changes[] = {
-        {"one pixel", [](Screen& s) { s.pixel(639, 479) = 1; }},
-        {"one palette entry", [](Screen& s) { s.palette[0] = {1, 0, 0}; }},
-        {"the mode", [](Screen& s) { set_screen_mode(s, 9); }},
+        std::vector<Dot> dots;
+        std::vector<PixelRect> rects;
+    } cases[] = {
+        {"nothing", {}, {}},
+        {"one pixel", {{7, 5}}, {{7, 5, 1, 1}}},
+        {"the corners", {{0, 0}, {39, 29}}, {{0, 0, 1, 1}, {39, 29, 1, 1}}},
+        {"a row's ends", {{0, 3}, {39, 3}}, {{0, 3, 40, 1}}},
+        {"rows a little apart", {{10, 4}, {2, 9}, {20, 11}}, {{2, 4, 19, 8}}},
+        {"rows far apart", {{10, 4}, {12, 20}}, {{10, 4, 1, 1}, {12, 20, 1, 1}}},
     };
-    for (const auto& c : changes) {
-        Screen changed = screen;
-        c.apply(changed);
-        EXPECT_FALSE(shown.matches(changed)) << c.change;
+    const std::vector<std::uint8_t> before(40 * 30, 3);
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> after = before;
+        for (const Dot& dot : c.dots) after[static_cast<std::size_t>(dot.y * 40 + dot.x)] = 12;
+        EXPECT_EQ(changed_rects(before, after, size), c.rects) << c.change;
     }
+    // Pictures of another size than the one given: everything is new.
+    EXPECT_EQ(changed_rects(std::vector<std::uint8_t>(5), before, size), (std::vector<PixelRect>{{0, 0, 40, 30}}));
+}
 
-    Screen console;
-    shown.remember(console);
-    EXPECT_TRUE(shown.matches(console));
-    console.cell(25, 80) = {'x', 7, true};
-    EXPECT_FALSE(shown.matches(console));
-    shown.remember(console);
-    console.cursor_column = 2;  // the console shows its cursor
-    EXPECT_FALSE(shown.matches(console));
+struct TestWindow {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    TestWindow(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, 0xDEADu) {}
+    WindowPixels view() { return {pixels.data(), width, height, width}; }
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+constexpr std::array<std::uint32_t, 16> test_colours = {100, 101, 102, 103, 104, 105, 106, 107,
+                                                        108, 109, 110, 111, 112, 113, 114, 115};
+
+// Every picture pixel a colour of its own position, so that each window
+// pixel tells which picture pixel it shows.
+std::vector<std::uint8_t> patterned(PictureSize size) {
+    std::vector<std::uint8_t> picture(static_cast<std::size_t>(size.width) * size.height);
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x)
+            picture[static_cast<std::size_t>(y * size.width + x)] = static_cast<std::uint8_t>((x * 3 + y * 5) % 16);
+    return picture;
+}
+
+TEST(WindowPicture, EveryModeFillsTheLetterboxNearestNeighbour) {
+    const struct {
+        PictureSize picture;
+        int window_width, window_height;
+    } cases[] = {
+        {{640, 480}, 640, 480}, {{640, 480}, 1280, 1024}, {{640, 350}, 1920, 1080},
+        {{320, 200}, 800, 600}, {{640, 400}, 1280, 960},  {{640, 350}, 400, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.picture.width) + " x " + std::to_string(c.picture.height) + " in " +
+                     std::to_string(c.window_width) + " x " + std::to_string(c.window_height));
+        const auto picture = patterned(c.picture);
+        const PixelRect area = letterbox(c.window_width, c.window_height);
+        TestWindow window(c.window_width, c.window_height);
+        const PixelRect drawn = draw_scaled(picture, c.picture, {0, 0, c.picture.width, c.picture.height},
+                                            test_colours, area, window.view());
+        EXPECT_EQ(drawn, area);
+        // Bars untouched; inside, picture rows and columns in order, each on
+        // as many window rows and columns as the stretch gives it, no fewer
+        // than one and no more than one extra.
+        const double across = static_cast<double>(area.width) / c.picture.width;
+        const double down = static_cast<double>(area.height) / c.picture.height;
+        bool all_right = true;
+        for (int y = 0; y < window.height && all_right; ++y) {
+            for (int x = 0; x < window.width && all_right; ++x) {
+                const bool inside = x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
+                if (!inside) {
+                    all_right = window.at(x, y) == 0xDEADu;
+                    continue;
+                }
+                const int px = static_cast<int>((x - area.x) / across);
+                const int py = static_cast<int>((y - area.y) / down);
+                const auto shown = window.at(x, y);
+                // Exact position up to rounding: the pixel shows a neighbour at most one away.
+                bool near = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int qx = std::clamp(px + dx, 0, c.picture.width - 1);
+                        const int qy = std::clamp(py + dy, 0, c.picture.height - 1);
+                        near = near || shown == test_colours[picture[static_cast<std::size_t>(qy * c.picture.width + qx)]];
+                    }
+                all_right = near;
+            }
+        }
+        EXPECT_TRUE(all_right);
+        if (area.width % c.picture.width == 0 && area.height % c.picture.height == 0) {
+            // A whole multiple: every picture pixel is a square block.
+            const int scale = area.width / c.picture.width;
+            for (int y = 0; y < area.height; ++y)
+                for (int x = 0; x < area.width; ++x)
+                    ASSERT_EQ(window.at(area.x + x, area.y + y),
+                              test_colours[picture[static_cast<std::size_t>((y / scale) * c.picture.width + x / scale)]]);
+        }
+    }
+}
+
+TEST(WindowPicture, DrawingPartsGivesTheSameWindowAsDrawingTheWhole) {
+    const PictureSize size{640, 350};
+    const auto picture = patterned(size);
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1280, 1024}, {700, 500}, {500, 400}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        const PixelRect area = letterbox(width, height);
+        TestWindow whole(width, height);
+        draw_scaled(picture, size, {0, 0, size.width, size.height}, test_colours, area, whole.view());
+        // Tiles of odd sizes, and parts reaching past the picture, drawn one by one.
+        TestWindow tiled(width, height);
+        for (int y = -5; y < size.height; y += 37)
+            for (int x = -3; x < size.width + 10; x += 53)
+                draw_scaled(picture, size, {x, y, 53, 37}, test_colours, area, tiled.view());
+        EXPECT_TRUE(tiled.pixels == whole.pixels);
+        // A part touches only the window pixels it returns.
+        TestWindow part(width, height);
+        const PixelRect drawn = draw_scaled(picture, size, {100, 200, 3, 2}, test_colours, area, part.view());
+        int touched = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (part.at(x, y) != 0xDEADu) {
+                    ++touched;
+                    EXPECT_EQ(part.at(x, y), whole.at(x, y));
+                    EXPECT_TRUE(x >= drawn.x && x < drawn.x + drawn.width && y >= drawn.y && y < drawn.y + drawn.height);
+                }
+        EXPECT_EQ(touched, drawn.width * drawn.height);
+        EXPECT_GT(touched, 0);
+    }
+    // Nothing to draw: an empty part, a picture shorter than its size.
+    TestWindow window(640, 480);
+    EXPECT_EQ(draw_scaled(picture, size, {10, 10, 0, 5}, test_colours, {0, 0, 640, 480}, window.view()), PixelRect{});
+    EXPECT_EQ(draw_scaled(std::span(picture).first(100), size, {0, 0, 640, 350}, test_colours, {0, 0, 640, 480},
+                          window.view()),
+              PixelRect{});
 }
 
 // ---------------------------------------------------------------- on a display
@@ -294,16 +399,15 @@ TEST(WindowDriverXvfb, DriverTestsPassOnAVirtualDisplay) {
     if (have_display()) GTEST_SKIP() << "a display is here: the driver tests ran on it";
     if (!std::filesystem::exists(xvfb_run)) GTEST_SKIP() << "no display and no xvfb-run";
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    // The child draws with SDL's software renderer straight into the X
-    // window, so no GL driver is loaded: those are unloaded again before the
+    // The driver draws into the window's surface, which X11 takes from shared
+    // memory, so no GL driver is loaded: those are unloaded again before the
     // leak check, and what they keep could not be told apart from a leak of
     // ours. What SDL's libraries keep for good is suppressed, for the child
     // alone, by the file beside this one.
     const std::string suppressions =
         (std::filesystem::path(__FILE__).parent_path() / "window_driver_lsan.supp").string();
-    const std::string command = "LSAN_OPTIONS=suppressions='" + suppressions + "' SDL_RENDER_DRIVER=software" +
-                                " SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy " + xvfb_run + " -a '" +
-                                self + "' --gtest_filter='WindowDriverOnDisplay.*'";
+    const std::string command = "LSAN_OPTIONS=suppressions='" + suppressions + "' SDL_AUDIODRIVER=dummy " +
+                                xvfb_run + " -a '" + self + "' --gtest_filter='WindowDriverOnDisplay.*'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << command;
     EXPECT_EQ(WEXITSTATUS(status), 0) << command;
@@ -329,6 +433,13 @@ protected:
             driver_->poll(*machine_);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+    }
+
+    // Polls long enough for a frame to go out: frames are due at most once
+    // per display refresh, or later when the one before was slow to draw.
+    void show_frame() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+        while (std::chrono::steady_clock::now() < until) driver_->poll(*machine_);
     }
 
     std::unique_ptr<Driver> driver_;
@@ -445,6 +556,87 @@ TEST_F(WindowDriverOnDisplay, ShowsEveryModeAndItsChanges) {
     poll_a_while();
     driver_->beep();  // silent, or a tone: never a failure
     SUCCEED();
+}
+
+SDL_Window* the_window() {
+    for (Uint32 id = 1; id < 100; ++id)
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+    return nullptr;
+}
+
+// Whether the window's pixels are what drawing the whole screen afresh gives.
+::testing::AssertionResult window_shows(SDL_Window* window, const Screen& screen) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) return ::testing::AssertionFailure() << "no surface: " << SDL_GetError();
+    if (surface->format->BytesPerPixel != 4) return ::testing::AssertionSuccess() << "not 32 bits a pixel";
+    std::array<std::uint32_t, 16> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = SDL_MapRGB(surface->format, screen.palette[i].r, screen.palette[i].g, screen.palette[i].b);
+    std::vector<std::uint32_t> expected(static_cast<std::size_t>(surface->w) * surface->h,
+                                        SDL_MapRGB(surface->format, 0, 0, 0));
+    std::vector<std::uint8_t> picture;
+    window_picture(screen, picture);
+    const PictureSize size = picture_size(screen);
+    draw_scaled(picture, size, {0, 0, size.width, size.height}, colours, letterbox(surface->w, surface->h),
+                {expected.data(), surface->w, surface->h, surface->w});
+    int wrong = 0;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                                                 static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            wrong += row[x] != expected[static_cast<std::size_t>(y) * surface->w + x] ? 1 : 0;
+    }
+    if (wrong == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << wrong << " of " << surface->w << " x " << surface->h
+                                         << " window pixels differ";
+}
+
+TEST_F(WindowDriverOnDisplay, TheWindowShowsEveryChangeOfTheScreen) {
+    SDL_Window* window = the_window();
+    ASSERT_NE(window, nullptr);
+    const struct {
+        const char* step;
+        void (*apply)(Screen&);
+    } steps[] = {
+        {"mode 12 drawn", [](Screen& s) {
+             set_screen_mode(s, 12);
+             fill_box(s, at(100, 100), at(300, 200), 4);
+             draw_line(s, at(0, 0), at(639, 479), 14);
+         }},
+        {"a small box", [](Screen& s) { fill_box(s, at(120, 110), at(130, 115), 2); }},
+        {"pixels far apart", [](Screen& s) {
+             set_pixel(s, at(0, 0), 15);
+             set_pixel(s, at(639, 479), 15);
+         }},
+        {"drawn again unchanged", [](Screen& s) { fill_box(s, at(120, 110), at(130, 115), 2); }},
+        {"a palette entry", [](Screen& s) {
+             const std::array<int, 16> values = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 36};
+             set_palette(s, values);
+         }},
+        {"mode 9", [](Screen& s) {
+             set_screen_mode(s, 9);
+             fill_box(s, at(1, 1), at(50, 349), 9);
+         }},
+        {"mode 9 changed", [](Screen& s) { set_pixel(s, at(639, 200), 12); }},
+        {"mode 7", [](Screen& s) {
+             set_screen_mode(s, 7);
+             draw_box(s, at(0, 0), at(319, 199), 13);
+         }},
+        {"console", [](Screen& s) {
+             set_screen_mode(s, 0);
+             print_text(s, "Episode?");
+         }},
+        {"console cursor moved", [](Screen& s) { locate(s, 20, 70); }},
+        {"console text", [](Screen& s) { print_text(s, "\xdb\xfe x"); }},
+    };
+    for (const auto& step : steps) {
+        step.apply(machine_->screen);
+        show_frame();
+        EXPECT_TRUE(window_shows(window, machine_->screen)) << step.step;
+    }
+    SDL_SetWindowSize(window, 900, 700);
+    show_frame();
+    EXPECT_TRUE(window_shows(window, machine_->screen)) << "resized";
 }
 
 TEST_F(WindowDriverOnDisplay, PacedTicksKeepTheirPeriodAndResynchroniseWhenLate) {

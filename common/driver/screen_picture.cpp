@@ -1,0 +1,55 @@
+#include "common/driver/screen_picture.h"
+
+#include <algorithm>
+
+#include "common/font.h"
+
+namespace krz {
+namespace {
+
+void draw_console(const Screen& screen, std::vector<std::uint8_t>& picture) {
+    const ModeInfo& mode = *screen.mode;
+    const auto line = static_cast<std::size_t>(mode.columns) * console_cell_width;
+    for (int row = 1; row <= mode.rows; ++row) {
+        for (int column = 1; column <= mode.columns; ++column) {
+            const auto index = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(mode.columns) +
+                               static_cast<std::size_t>(column - 1);
+            if (index >= screen.text.size()) return;
+            const TextCell& cell = screen.text[index];
+            if (!cell.printed) continue;
+            const auto glyph = glyph_rows(cell.glyph, console_cell_height);
+            const auto ink = static_cast<std::uint8_t>(cell.colour & 15u);
+            std::uint8_t* target = picture.data() +
+                                   static_cast<std::size_t>(row - 1) * console_cell_height * line +
+                                   static_cast<std::size_t>(column - 1) * console_cell_width;
+            for (const std::uint8_t bits : glyph.first(std::min<std::size_t>(glyph.size(), console_cell_height))) {
+                for (int x = 0; x < console_cell_width; ++x) {
+                    if ((bits & (0x80u >> x)) != 0) target[x] = ink;
+                }
+                target += line;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+PictureSize picture_size(const Screen& screen) {
+    if (screen.mode->graphics) return {screen.mode->width, screen.mode->height};
+    return {screen.mode->columns * console_cell_width, screen.mode->rows * console_cell_height};
+}
+
+void picture_indices(const Screen& screen, std::vector<std::uint8_t>& picture) {
+    const PictureSize size = picture_size(screen);
+    const auto count = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+    picture.assign(count, 0);
+    if (!screen.mode->graphics) {
+        draw_console(screen, picture);
+        return;
+    }
+    const std::size_t have = std::min(count, screen.pixels.size());
+    std::transform(screen.pixels.begin(), screen.pixels.begin() + static_cast<std::ptrdiff_t>(have), picture.begin(),
+                   [](std::uint8_t index) { return static_cast<std::uint8_t>(index & 15u); });
+}
+
+}  // namespace krz
