@@ -17,6 +17,7 @@ namespace failure_text {
 inline constexpr std::string_view file_not_found = "File not found";
 inline constexpr std::string_view input_past_end = "Input past end of file";
 inline constexpr std::string_view bad_file_mode = "Bad file mode";
+inline constexpr std::string_view bad_file_name = "Bad file name";
 inline constexpr std::string_view illegal_function_call = "Illegal function call";
 inline constexpr std::string_view bad_record_number = "Bad record number";
 inline constexpr std::string_view disk_full = "Disk full";

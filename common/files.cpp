@@ -22,6 +22,7 @@
 // - a read error on an open file (a folder given as a file, say): "Bad file mode";
 // - every failure of a write, including creating the file, syncing it and
 //   renaming it into place: "Disk full";
+// - a name that is not a bare file name of the current directory: "Bad file name";
 // - save_image_file asked for more bytes than the storage holds or than the
 //   16-bit length can say: "Illegal function call".
 
@@ -84,7 +85,17 @@ std::vector<std::uint8_t> read_up_to(int fd, std::size_t limit, const std::strin
     return bytes;
 }
 
+// Files are bare names in the current directory: a name that would lead out
+// of it (a path, "." or "..") or that the system cannot take (empty, a NUL
+// inside) is refused before anything is opened, created or written.
+void require_bare_name(const std::string& name) {
+    const bool bare = !name.empty() && name != "." && name != ".." &&
+                      name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
+    if (!bare) fail(failure_text::bad_file_name, name);
+}
+
 int open_or_fail(const std::string& name, int flags) {
+    require_bare_name(name);
     const int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) {
         const bool no_room = errno == ENOSPC || errno == EDQUOT;
@@ -105,6 +116,7 @@ mode_t new_file_mode(const std::string& name) {
 // the target only once every byte is on disk, so a failure at any point leaves
 // the old file as it was.
 void write_whole_file(const std::string& name, std::span<const std::uint8_t> bytes) {
+    require_bare_name(name);
     std::string temporary = name + ".krz-XXXXXX";
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0) fail(failure_text::disk_full, name);

@@ -2,6 +2,8 @@
 // File services: record files, number text files, binary input and image
 // files, all by bare name in the current directory.
 //
+// Names are bare file names: one with a path, ".", "..", an empty one or one
+// with a NUL inside is refused with "Bad file name" before anything is opened.
 // Every write that fails ends in "Disk full". Whole-file writes (number files
 // and image files) go to a temporary file beside the target that is renamed
 // over it only when complete, so a failed write leaves the old file whole.

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "content/tools/in_folder.h"
+
 namespace krz::content {
 
 namespace {
@@ -128,16 +130,18 @@ Level level_from_text(std::string_view text, const std::string& source) {
 Level read_level_file(const std::string& file) {
     if (!std::filesystem::exists(file)) throw std::runtime_error(file + ": no such level file");
     Level level;
-    for (int room = 1; room <= room_count; ++room) level.room(room) = read_room(file, room);
+    const InFolderOf folder(file);
+    for (int room = 1; room <= room_count; ++room) level.room(room) = read_room(folder.name(), room);
     return level;
 }
 
 void write_level_file(const std::string& file, const Level& level) {
-    const std::string partial = file + ".partial";
+    const InFolderOf folder(file);
+    const std::string partial = folder.name() + ".partial";
     std::filesystem::remove(partial);
     initialise_level_file(partial);
     for (int room = 1; room <= room_count; ++room) write_room(partial, room, level.room(room));
-    std::filesystem::rename(partial, file);
+    std::filesystem::rename(partial, folder.name());
 }
 
 }  // namespace krz::content

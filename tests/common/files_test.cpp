@@ -232,7 +232,9 @@ TEST(WholeFileWrites, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryBehind) {
 TEST(WholeFileWrites, AFileThatCannotBeCreatedIsDiskFull) {
     ScratchDir scratch;
     const std::int64_t numbers[] = {1};
-    EXPECT_EQ(failure_of([&] { write_numbers("no/such/folder.txt", numbers); }).first, failure_text::disk_full);
+    // The longest name a folder takes leaves no room for the temporary file's.
+    const std::string longest(255, 'n');
+    EXPECT_EQ(failure_of([&] { write_numbers(longest, numbers); }).first, failure_text::disk_full);
 }
 
 TEST(ImageFile, SaveWritesTheHeaderAndTheFirstCountBytes) {
@@ -328,6 +330,31 @@ TEST(Files, AFolderGivenAsAFileFailsNamingIt) {
     EXPECT_EQ(failure_of([&] { load_image_file("dir", storage); }).second, "dir");
     EXPECT_EQ(failure_of([&] { read_numbers("dir", 1); }).second, "dir");
     EXPECT_EQ(failure_of([&] { open_binary("dir"); }).second, "dir");
+}
+
+// Every service takes bare names only: nothing outside the current folder is
+// opened, created or written, whatever name a user types.
+TEST(Files, NamesThatAreNotBareFileNamesAreRefusedAndTouchNothing) {
+    ScratchDir scratch;
+    std::filesystem::create_directory("inner");
+    std::filesystem::current_path("inner");
+    std::vector<std::uint8_t> storage(8);
+    const std::int64_t numbers[] = {1};
+    const std::string bad_file_name(failure_text::bad_file_name);
+    const std::string names[] = {"../escaped", "/tmp/krz-escaped", "sub/file", "", ".", "..",
+                                 std::string("nul\0inside", 11)};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(failure_of([&] { open_records(name); }).first, bad_file_name);
+        EXPECT_EQ(failure_of([&] { open_binary(name); }).first, bad_file_name);
+        EXPECT_EQ(failure_of([&] { read_numbers(name, 1); }).first, bad_file_name);
+        EXPECT_EQ(failure_of([&] { load_image_file(name, storage); }).first, bad_file_name);
+        EXPECT_EQ(failure_of([&] { write_numbers(name, numbers); }).first, bad_file_name);
+        EXPECT_EQ(failure_of([&] { save_image_file(name, storage, 8); }).first, bad_file_name);
+    }
+    EXPECT_FALSE(std::filesystem::exists("../escaped"));
+    EXPECT_FALSE(std::filesystem::exists("/tmp/krz-escaped"));
+    EXPECT_TRUE(std::filesystem::is_empty("."));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "common/picture.h"
 #include "common/screen.h"
 #include "content/tools/asset_table.h"
+#include "content/tools/in_folder.h"
 #include "content/tools/picture_source.h"
 
 namespace {
@@ -36,7 +37,10 @@ TEST(Pictures, EveryFileLoadsFitsAndShowsItsSource) {
             SCOPED_TRACE(file_of(asset, episode));
             ASSERT_TRUE(std::filesystem::exists(file_of(asset, episode)));
             ImageStorage storage(static_cast<std::size_t>(asset.capacity));
-            load_picture(file_of(asset, episode), storage);
+            {
+                const InFolderOf folder(file_of(asset, episode));
+                load_picture(folder.name(), storage);
+            }
             EXPECT_LE(storage.width(), asset.max_width);
             EXPECT_LE(storage.height(), asset.max_height);
 

@@ -45,9 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, ConverterSaveOnAFullDisk, ::testing::Values(0, 
 
 // Every file is a bare name in the current folder: a typed name that reaches
 // out of it is refused, and nothing is read, created or written outside.
-// Disabled until the file services refuse such names: today "../stolen" is
-// created beside the folder.
-TEST(TypedNames, DISABLED_WithAPathAreRefusedAndNothingIsWrittenOutsideTheFolder) {
+TEST(TypedNames, WithAPathAreRefusedAndNothingIsWrittenOutsideTheFolder) {
     ScratchDir outer;
     write_file("tank.gif", small_gif());
     std::filesystem::create_directory("inside");
