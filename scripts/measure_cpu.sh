@@ -119,4 +119,6 @@ fi
 [ -x "$1" ] || command -v "$1" >/dev/null || { echo "measure_cpu: no program $1" >&2; exit 2; }
 # The program runs in DIR: a path given from here must still find it there.
 case "$1" in */*) program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); shift; set -- "$program" "$@" ;; esac
-exec xvfb-run -a "$0" --inside-xvfb "$seconds" "$dir" "$keys" "$play" "$@"
+# An X server resets when its last client leaves: xdotool coming and going
+# before the program's window opens must not leave it without a display.
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" --inside-xvfb "$seconds" "$dir" "$keys" "$play" "$@"

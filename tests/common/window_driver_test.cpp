@@ -406,8 +406,12 @@ TEST(WindowDriverXvfb, DriverTestsPassOnAVirtualDisplay) {
     // alone, by the file beside this one.
     const std::string suppressions =
         (std::filesystem::path(__FILE__).parent_path() / "window_driver_lsan.supp").string();
+    // Every test opens and closes its own connection to the X server, and an
+    // X server resets when its last client leaves: a window opened during
+    // the reset finds no display. -noreset keeps the server as it is.
     const std::string command = "LSAN_OPTIONS=suppressions='" + suppressions + "' SDL_AUDIODRIVER=dummy " +
-                                xvfb_run + " -a '" + self + "' --gtest_filter='WindowDriverOnDisplay.*'";
+                                xvfb_run + " -a -s '-screen 0 1280x1024x24 -noreset' '" + self +
+                                "' --gtest_filter='WindowDriverOnDisplay.*'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << command;
     EXPECT_EQ(WEXITSTATUS(status), 0) << command;
