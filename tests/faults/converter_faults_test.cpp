@@ -56,7 +56,7 @@ TEST(TypedNames, WithAPathAreRefusedAndNothingIsWrittenOutsideTheFolder) {
         script.input_name = input;
         script.output_name = "../stolen";
         const ProcessEnd end = run_program_process(GRFCONV_PATH, converter_script(script));
-        EXPECT_EQ(end.status, exit_failed) << input << ": " << end.errors;
+        expect_failure(end, "Bad file name", std::string(input) == "tank" ? "../stolen.grf" : "../tank.gif");
     }
     std::filesystem::current_path(outer.path());
     std::vector<std::string> names;

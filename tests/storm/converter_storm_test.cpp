@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "converter/converter.h"
 #include "tests/faults/fixture_files.h"
 #include "tests/storm/key_storm.h"
@@ -16,10 +18,10 @@ StormAlphabet converter_keys() {
         keys.push_back(key);
     }
     for (StormKey key : storm_keys({"up", "esc", "tab", "f1", "del"}, 1)) keys.push_back(key);
-    // Names of the picture and of outputs, and crop values in and far out of
-    // range. (Names with a path are tried on their own, among the faults.)
+    // Names of the picture and of outputs, names reaching out of the folder,
+    // and crop values in and far out of range.
     for (const char* text : {"tank", "tank", "tank", "tankn", "out", "0", "49", "63", "100", "639", "-5",
-                             "349", "700", "99999", "1e9"}) {
+                             "349", "700", "99999", "1e9", "../outside", "/tmp/krz-storm-outside"}) {
         keys.push_back({std::string("type ") + text, 3});
     }
     return keys;
@@ -37,6 +39,9 @@ TEST_P(ConverterStorm, EndsOnlyInTheConvertersOwnWaysAndWritesOnlyHere) {
     storm.run_starts = {"", "type tank\nkey enter\nwait 1\n"};  // every other run converts the picture there is
     const StormTotals totals = run_storm(run_converter, GetParam(), storm);
     expect_calm_storm("grfconv", GetParam(), storm, totals, folder);
+    for (const auto& entry : std::filesystem::directory_iterator("/tmp")) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with("krz-storm-outside")) << entry.path();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ConverterStorm, ::testing::Values(1, 2, 3, 4));

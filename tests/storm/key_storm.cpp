@@ -27,6 +27,7 @@ constexpr std::string_view table_texts[] = {
     failure_text::file_not_found,    failure_text::input_past_end, failure_text::bad_file_mode,
     failure_text::illegal_function_call, failure_text::bad_record_number, failure_text::disk_full,
     failure_text::stop,              failure_text::overflow,       failure_text::subscript_out_of_range,
+    failure_text::bad_file_name,
 };
 
 bool is_table_failure(std::string_view line) {
