@@ -81,4 +81,53 @@ std::string cp437_to_utf8(std::string_view text) {
     return out;
 }
 
+namespace {
+
+constexpr std::uint8_t delete_glyph = 127;
+
+// Decodes one UTF-8 sequence at text[at], moving at past it; false for a
+// malformed sequence (at then moves past its first byte).
+bool next_code_point(std::string_view text, std::size_t& at, char32_t& code_point) {
+    const auto lead = static_cast<std::uint8_t>(text[at++]);
+    int length = 0;
+    char32_t value = 0;
+    if (lead < 0x80) {
+        code_point = lead;
+        return true;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 1, value = lead & 0x1Fu;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 2, value = lead & 0x0Fu;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 3, value = lead & 0x07u;
+    } else {
+        return false;
+    }
+    static constexpr std::array<char32_t, 4> smallest = {0, 0x80, 0x800, 0x10000};
+    std::size_t next = at;
+    for (int i = 0; i < length; ++i, ++next) {
+        if (next >= text.size()) return false;
+        const auto byte = static_cast<std::uint8_t>(text[next]);
+        if ((byte & 0xC0) != 0x80) return false;
+        value = (value << 6) | (byte & 0x3Fu);
+    }
+    if (value < smallest[static_cast<std::size_t>(length)] || value > 0x10FFFF ||
+        (value >= 0xD800 && value <= 0xDFFF))
+        return false;
+    at = next;
+    code_point = value;
+    return true;
+}
+
+}  // namespace
+
+TypedCharacter next_typed_character(std::string_view text, std::size_t& at) {
+    TypedCharacter typed;
+    typed.well_formed = next_code_point(text, at, typed.code_point);
+    std::uint8_t glyph = 0;
+    if (typed.well_formed && unicode_to_cp437(typed.code_point, glyph) && glyph >= 32 && glyph != delete_glyph)
+        typed.glyph = glyph;
+    return typed;
+}
+
 }  // namespace krz

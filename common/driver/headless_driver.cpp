@@ -39,54 +39,15 @@ const std::vector<NamedKey>& named_keys() {
     return table;
 }
 
-// Decodes UTF-8 strictly; false on any malformed sequence.
-bool decode_utf8(std::string_view text, std::vector<char32_t>& out) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        char32_t code = 0;
-        if (lead < 0x80) {
-            code = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1, code = lead & 0x1Fu;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, code = lead & 0x0Fu;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, code = lead & 0x07u;
-        } else {
-            return false;
-        }
-        if (i + static_cast<std::size_t>(extra) >= text.size()) return false;
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xC0) != 0x80) return false;
-            code = (code << 6) | (next & 0x3Fu);
-        }
-        static constexpr std::array<char32_t, 4> smallest{0, 0x80, 0x800, 0x10000};
-        if (code < smallest[static_cast<std::size_t>(extra)] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            return false;
-        }
-        out.push_back(code);
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return true;
-}
-
-// The key of one typed character: printable ASCII as it is, Tab, or any
-// other character that code page 437 can show.
-bool character_key(char32_t code, std::string& key) {
-    if (code == U'\t') {
+// The key of one typed character: Tab, or a character code page 437 shows
+// that types no control key.
+bool character_key(const TypedCharacter& typed, std::string& key) {
+    if (typed.code_point == U'\t') {
         key = key::tab;
         return true;
     }
-    if (code < 0x20 || code == 0x7F) return false;
-    if (code < 0x7F) {
-        key = std::string(1, static_cast<char>(code));
-        return true;
-    }
-    std::uint8_t glyph = 0;
-    if (!unicode_to_cp437(code, glyph) || glyph < 0x20) return false;
-    key = std::string(1, static_cast<char>(glyph));
+    if (!typed.glyph) return false;
+    key = std::string(1, static_cast<char>(*typed.glyph));
     return true;
 }
 
@@ -99,8 +60,9 @@ std::string lower(std::string_view text) {
 }
 
 bool name_key(std::string_view name, std::string& key) {
-    std::vector<char32_t> codes;
-    if (decode_utf8(name, codes) && codes.size() == 1) return character_key(codes[0], key);
+    std::size_t at = 0;
+    const TypedCharacter typed = next_typed_character(name, at);
+    if (typed.well_formed && at == name.size()) return character_key(typed, key);
     const std::string wanted = lower(name);
     for (const NamedKey& named : named_keys()) {
         if (named.name == wanted) {
@@ -137,12 +99,15 @@ std::string parse_line(std::string_view line, ScriptLine& out) {
     out.source = std::string(line);
     if (command == "type") {
         // Everything after "type " counts, spaces too.
-        std::vector<char32_t> codes;
-        if (!decode_utf8(rest, codes)) return "the text is not UTF-8";
+        std::vector<TypedCharacter> characters;
+        for (std::size_t at = 0; at < rest.size();) {
+            characters.push_back(next_typed_character(rest, at));
+            if (!characters.back().well_formed) return "the text is not UTF-8";
+        }
         out.kind = ScriptLine::Kind::keys;
-        for (char32_t code : codes) {
+        for (const TypedCharacter& typed : characters) {
             std::string key;
-            if (!character_key(code, key)) return "a character that no key types";
+            if (!character_key(typed, key)) return "a character that no key types";
             out.keys.push_back(std::move(key));
         }
         return {};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/driver/headless_driver.h"
+#include "common/driver/screen_picture.h"
 #include "common/failure.h"
 #include "common/font.h"
 #include "common/screen.h"
@@ -15,53 +16,18 @@ namespace krz {
 
 namespace {
 
-constexpr int console_cell_height = 16;
-
 void write_bytes(const std::string& file, const void* data, std::size_t size) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(file.c_str(), "wb"), std::fclose);
     if (!out || std::fwrite(data, 1, size, out.get()) != size) fail(failure_text::disk_full, file);
     if (std::fclose(out.release()) != 0) fail(failure_text::disk_full, file);
 }
 
-// Colour indices of the whole picture at the mode's own size. Mode 0 is drawn
-// from the text grid: each printed cell's glyph in its colour on black.
-std::vector<std::uint8_t> picture_indices(const Screen& screen, int width, int height) {
-    const ModeInfo& mode = *screen.mode;
-    const auto pixel_count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::vector<std::uint8_t> indices(pixel_count, 0);
-    if (mode.graphics) {
-        const std::size_t have = std::min(pixel_count, screen.pixels.size());
-        for (std::size_t i = 0; i < have; ++i) indices[i] = screen.pixels[i] & 15;
-        return indices;
-    }
-    for (int row = 1; row <= mode.rows; ++row) {
-        for (int column = 1; column <= mode.columns; ++column) {
-            const auto index = static_cast<std::size_t>(row - 1) * mode.columns + (column - 1);
-            if (index >= screen.text.size()) continue;
-            const TextCell& cell = screen.text[index];
-            if (!cell.printed) continue;
-            const auto glyph = glyph_rows(cell.glyph, console_cell_height);
-            for (int r = 0; r < console_cell_height && r < static_cast<int>(glyph.size()); ++r) {
-                const int y = (row - 1) * console_cell_height + r;
-                for (int c = 0; c < 8; ++c) {
-                    const int x = (column - 1) * 8 + c;
-                    if (x < width && y < height && (glyph[static_cast<std::size_t>(r)] & (0x80 >> c))) {
-                        indices[static_cast<std::size_t>(y) * width + x] = cell.colour & 15;
-                    }
-                }
-            }
-        }
-    }
-    return indices;
-}
-
 }  // namespace
 
 void write_screen_png(const Screen& screen, const std::string& file) {
-    const ModeInfo& mode = *screen.mode;
-    const int width = mode.graphics ? mode.width : mode.columns * 8;
-    const int height = mode.graphics ? mode.height : mode.rows * console_cell_height;
-    const std::vector<std::uint8_t> indices = picture_indices(screen, width, height);
+    const auto [width, height] = picture_size(screen);
+    std::vector<std::uint8_t> indices;
+    picture_indices(screen, indices);
 
     std::vector<png_byte> colour_map;
     for (const Rgb& colour : screen.palette) colour_map.insert(colour_map.end(), {colour.r, colour.g, colour.b});

@@ -1,7 +1,5 @@
 #include "common/driver/window_keys.h"
 
-#include <array>
-#include <cstdint>
 #include <utility>
 
 #include "common/font.h"
@@ -50,40 +48,6 @@ int keypad_navigation_scan_code(SDL_Scancode scancode) {
     }
 }
 
-// Decodes one UTF-8 sequence at text[at], moving at past it; false for a
-// malformed sequence (at then moves past its first byte).
-bool next_code_point(std::string_view text, std::size_t& at, char32_t& code_point) {
-    const auto lead = static_cast<std::uint8_t>(text[at++]);
-    int length = 0;
-    char32_t value = 0;
-    if (lead < 0x80) {
-        code_point = lead;
-        return true;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 1, value = lead & 0x1Fu;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 2, value = lead & 0x0Fu;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 3, value = lead & 0x07u;
-    } else {
-        return false;
-    }
-    static constexpr std::array<char32_t, 4> smallest = {0, 0x80, 0x800, 0x10000};
-    std::size_t next = at;
-    for (int i = 0; i < length; ++i, ++next) {
-        if (next >= text.size()) return false;
-        const auto byte = static_cast<std::uint8_t>(text[next]);
-        if ((byte & 0xC0) != 0x80) return false;
-        value = (value << 6) | (byte & 0x3Fu);
-    }
-    if (value < smallest[static_cast<std::size_t>(length)] || value > 0x10FFFF ||
-        (value >= 0xD800 && value <= 0xDFFF))
-        return false;
-    at = next;
-    code_point = value;
-    return true;
-}
-
 }  // namespace
 
 WindowKey window_key(SDL_Keycode keycode, SDL_Scancode scancode, Uint16 modifiers) {
@@ -118,14 +82,8 @@ WindowKey window_key(SDL_Keycode keycode, SDL_Scancode scancode, Uint16 modifier
 
 std::string typed_text_keys(std::string_view utf8) {
     std::string keys;
-    std::size_t at = 0;
-    while (at < utf8.size()) {
-        char32_t code_point = 0;
-        std::uint8_t glyph = 0;
-        if (!next_code_point(utf8, at, code_point)) continue;
-        if (!unicode_to_cp437(code_point, glyph)) continue;
-        if (glyph < 32 || glyph == 127) continue;
-        keys.push_back(static_cast<char>(glyph));
+    for (std::size_t at = 0; at < utf8.size();) {
+        if (const auto glyph = next_typed_character(utf8, at).glyph) keys.push_back(static_cast<char>(*glyph));
     }
     return keys;
 }

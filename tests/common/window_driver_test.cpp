@@ -135,6 +135,33 @@ TEST(WindowKeys, TypedTextBecomesCodePage437Keys) {
     for (const auto& c : cases) EXPECT_EQ(typed_text_keys(c.utf8), c.keys) << "typed: " << c.utf8;
 }
 
+// A window's text input and a script's `type` follow one rule: what one
+// drops, the other refuses.
+TEST(WindowKeys, TypedTextAndScriptsTypeTheSameKeys) {
+    const std::string texts[] = {
+        "Az 9~", "\xc3\xa9\xc3\x9f", "\xe2\x96\xa0", "\xe2\x8c\x82", "\xe2\x99\xaa", "\xe2\x98\xba",
+        "\xe2\x82\xac", "\x7f", "\xc2\xa0",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE("typed: " + text);
+        const std::string typed = typed_text_keys(text);
+        std::string error;
+        const auto script = parse_script("type " + text, error);
+        std::size_t characters = 0;
+        for (std::size_t at = 0; at < text.size(); ++characters) next_typed_character(text, at);
+        if (typed.size() < characters) {
+            EXPECT_FALSE(script.has_value());
+            EXPECT_EQ(error, "line 1: a character that no key types");
+            continue;
+        }
+        ASSERT_TRUE(script.has_value()) << error;
+        ASSERT_EQ(script->size(), 1u);
+        std::string keys;
+        for (const std::string& key : script->front().keys) keys += key;
+        EXPECT_EQ(keys, typed);
+    }
+}
+
 // ---------------------------------------------------------------- picture
 
 TEST(WindowPicture, LetterboxIsTheLargestWholeMultipleOf640By480) {
