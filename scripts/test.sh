@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Set-up, build, and every test through CTest.
+# Set-up, build, and every test through CTest: once in the ordinary build
+# (build/), once built with AddressSanitizer and UBSan (build-asan/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+bash scripts/sanitize.sh build-asan
