@@ -1,6 +1,7 @@
 #include "common/driver/screen_picture.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/font.h"
 
@@ -42,14 +43,26 @@ PictureSize picture_size(const Screen& screen) {
 void picture_indices(const Screen& screen, std::vector<std::uint8_t>& picture) {
     const PictureSize size = picture_size(screen);
     const auto count = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
-    picture.assign(count, 0);
     if (!screen.mode->graphics) {
+        picture.assign(count, 0);
         draw_console(screen, picture);
         return;
     }
+    // The window takes this picture at every frame: copied, then masked a
+    // word at a time, so that no stray byte can index past the palette.
+    picture.resize(count);
     const std::size_t have = std::min(count, screen.pixels.size());
-    std::transform(screen.pixels.begin(), screen.pixels.begin() + static_cast<std::ptrdiff_t>(have), picture.begin(),
-                   [](std::uint8_t index) { return static_cast<std::uint8_t>(index & 15u); });
+    std::memcpy(picture.data(), screen.pixels.data(), have);
+    std::fill(picture.begin() + static_cast<std::ptrdiff_t>(have), picture.end(), std::uint8_t{0});
+    constexpr std::uint64_t low_nibbles = 0x0F0F0F0F0F0F0F0Full;
+    std::size_t at = 0;
+    for (; at + sizeof(std::uint64_t) <= count; at += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, picture.data() + at, sizeof word);
+        word &= low_nibbles;
+        std::memcpy(picture.data() + at, &word, sizeof word);
+    }
+    for (; at < count; ++at) picture[at] &= 15u;
 }
 
 }  // namespace krz

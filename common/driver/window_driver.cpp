@@ -391,7 +391,10 @@ void WindowDriver::present(const Screen& screen) {
     for (std::size_t i = 0; i < colours.size(); ++i)
         colours[i] = SDL_MapRGB(canvas->format, screen.palette[i].r, screen.palette[i].g, screen.palette[i].b);
     if (whole) SDL_FillRect(canvas, nullptr, SDL_MapRGB(canvas->format, 0, 0, 0));
-    if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) return;
+    if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) {
+        redraw_ = true;  // nothing drawn: the next frame draws everything
+        return;
+    }
     const PixelRect area = letterbox(surface->w, surface->h);
     const WindowPixels pixels{static_cast<std::uint32_t*>(canvas->pixels), canvas->w, canvas->h,
                               canvas->pitch / static_cast<int>(sizeof(std::uint32_t))};
