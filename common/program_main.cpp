@@ -89,8 +89,12 @@ RunOutcome run_on_driver(Program program, Driver& driver, Screen* final_screen) 
         // Not a failure of the table, but it must end as cleanly as one.
         outcome.status = run_failure_path(machine, Failure("Out of memory", "program"));
     }
-    driver.shut_down(machine);
     if (final_screen != nullptr) *final_screen = machine.screen;
+    // A program that ended itself (end_program, its window closed, or its
+    // procedure returning) gives the display back to the console, whatever
+    // mode it was in.
+    if (outcome.status == exit_ended && outcome.hand_over_path.empty()) set_screen_mode(machine.screen, 0);
+    driver.shut_down(machine);
     return outcome;
 }
 

@@ -28,7 +28,9 @@ struct RunOutcome {
 // Runs the program on the driver in this process and reports how it ended;
 // a failure goes through the failure screen (text, place, "Hit any key to
 // return to system", a key wait) and to standard error. When final_screen
-// is given it receives the screen as the program left it (for tests).
+// is given it receives the screen as the program left it (for tests). A
+// program that ended itself then gives the display back to the console: the
+// driver is shut down in mode 0.
 RunOutcome run_on_driver(Program program, Driver& driver, struct Screen* final_screen = nullptr);
 
 // main() of every program: make_driver, run_on_driver, then exec the program

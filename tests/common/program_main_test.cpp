@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "common/driver/headless_driver.h"
 #include "common/failure.h"
 #include "common/files.h"
 #include "common/keyboard.h"
@@ -61,6 +62,37 @@ TEST(RunOnDriver, StatusesOfTheWaysAProgramEnds) {
         {"failure", [](Machine& m) { fill_box(m.screen, at(0, 0), at(1, 1), 1); }, "", exit_failed},
     };
     for (const Case& c : cases) EXPECT_EQ(run_headless(c.program, c.script).status, c.status) << c.what;
+}
+
+// The headless driver, noting the mode it is shut down in.
+struct ShutDownRecorder : HeadlessDriver {
+    using HeadlessDriver::HeadlessDriver;
+    void shut_down(Machine& machine) override { mode_at_shut_down = machine.screen.mode->number; }
+    int mode_at_shut_down = -1;
+};
+
+TEST(RunOnDriver, AProgramThatEndsItselfGivesTheDisplayBackToTheConsole) {
+    struct Case {
+        std::string_view what;
+        Program program;
+        int status;
+        int final_mode;         // the screen as the program left it
+        int mode_at_shut_down;  // what the driver is left to show
+    };
+    const Case cases[] = {
+        {"end_program", [](Machine& m) { set_screen_mode(m.screen, 9); end_program(m); }, exit_ended, 9, 0},
+        {"returns", [](Machine& m) { set_screen_mode(m.screen, 12); }, exit_ended, 12, 0},
+        {"script runs out", [](Machine& m) { set_screen_mode(m.screen, 7); wait_key(m); }, exit_script_ended, 7, 7},
+        {"failure", [](Machine& m) { set_screen_mode(m.screen, 7); stop_program(m); }, exit_failed, 7, 7},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        ShutDownRecorder driver(*parse_script("wait 2", error));
+        Screen final_screen;
+        EXPECT_EQ(run_on_driver(c.program, driver, &final_screen).status, c.status) << c.what;
+        EXPECT_EQ(final_screen.mode->number, c.final_mode) << c.what;
+        EXPECT_EQ(driver.mode_at_shut_down, c.mode_at_shut_down) << c.what;
+    }
 }
 
 TEST(RunProgram, HandsOverToAProgramBesideThisOneKeepingTheRestOfTheScript) {
