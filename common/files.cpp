@@ -89,9 +89,7 @@ std::vector<std::uint8_t> read_up_to(int fd, std::size_t limit, const std::strin
 // of it (a path, "." or "..") or that the system cannot take (empty, a NUL
 // inside) is refused before anything is opened, created or written.
 void require_bare_name(const std::string& name) {
-    const bool bare = !name.empty() && name != "." && name != ".." &&
-                      name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
-    if (!bare) fail(failure_text::bad_file_name, name);
+    if (!is_bare_name(name)) fail(failure_text::bad_file_name, name);
 }
 
 int open_or_fail(const std::string& name, int flags) {
@@ -172,6 +170,11 @@ void write_value(RecordFile& file, int fd, std::int64_t record, Value value) {
 }
 
 }  // namespace
+
+bool is_bare_name(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
 
 RecordFile::RecordFile(RecordFile&& other) noexcept : fd_(other.fd_), name_(std::move(other.name_)) {
     other.fd_ = -1;

@@ -12,11 +12,16 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace krz {
 
 inline constexpr std::size_t record_length = 128;
+
+// A name of a file in the current directory alone: not empty, not "." or
+// "..", and with neither a "/" nor a NUL inside.
+bool is_bare_name(std::string_view name);
 
 // An open file of 128-byte records (RAII: closed at the latest when destroyed).
 class RecordFile {

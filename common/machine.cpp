@@ -10,6 +10,7 @@
 
 #include "common/driver/driver.h"
 #include "common/failure.h"
+#include "common/files.h"
 
 namespace krz {
 
@@ -42,11 +43,8 @@ bool is_executable_file(const std::filesystem::path& path) {
 
 void run_program(Machine&, std::string_view program) {
     // A bare name only: nothing may lead out of the folder.
-    const bool bare = !program.empty() && program != "." && program != ".." &&
-                      program.find('/') == std::string_view::npos &&
-                      program.find('\0') == std::string_view::npos;
     const auto folder = own_folder();
-    if (!bare || folder.empty()) fail(failure_text::file_not_found, program);
+    if (!is_bare_name(program) || folder.empty()) fail(failure_text::file_not_found, program);
     // Programs here carry no extension of their own, so the name is the file name.
     const auto path = folder / std::string(program);
     if (!is_executable_file(path)) fail(failure_text::file_not_found, program);
