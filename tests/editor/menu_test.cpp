@@ -97,6 +97,35 @@ TEST(Menu, TakesAKeyPressedDuringThePause) {
     EXPECT_EQ(full_row(run.screen, 1).substr(9, 10), " Grid: 55 ");
 }
 
+// The menu sets no colour for its title: it shows in the colour the screen
+// visited last left in force.
+struct ReturnCase {
+    const char* visit;
+    std::string script;  // after the menu's first pass, ending back at the menu
+    int title_colour;
+};
+void PrintTo(const ReturnCase& c, std::ostream* out) { *out << c.visit; }
+
+class MenuReturn : public testing::TestWithParam<ReturnCase> {};
+
+TEST_P(MenuReturn, TitleKeepsTheColourOfTheScreenVisitedLast) {
+    ScratchDir dir;
+    write_editor_pictures(1);
+    const HeadlessRun run = run_editor_script(start_editor() + GetParam().script + "wait 150\n");
+    ASSERT_EQ(run.status, exit_script_ended);
+    EXPECT_TRUE(screen_shows(run.screen, "Select ? "));
+    EXPECT_EQ(full_row(run.screen, 26).substr(24, 17), " KORVANTH EDITOR ");
+    EXPECT_EQ(run.screen.cell(26, 26).colour, GetParam().title_colour);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, MenuReturn,
+    testing::Values(ReturnCase{"level map", menu_choice("V") + keys("x"), 9},
+                    ReturnCase{"initialisation refused", menu_choice("I") + typed("n") + keys("enter"), 9},
+                    ReturnCase{"room editor", menu_choice("E") + typed("Q") + typed("n") + keys("enter"), 15},
+                    ReturnCase{"room selection", menu_choice("E") + typed("M") + typed("q"), 11},
+                    ReturnCase{"empty choice", keys("enter"), 9}));
+
 TEST(Menu, QuitEndsTheProgram) {
     ScratchDir dir;
     write_editor_pictures(1);
