@@ -2,7 +2,6 @@
 // The converter's items: the names typed, the crop rectangle, the capture
 // storage and the GIF reader's state, for one run of grfconv.
 
-#include <cstdint>
 #include <optional>
 #include <string>
 

@@ -27,12 +27,4 @@ std::optional<int> select_room(Machine& machine);
 // count of open selection modes, so it has no depth limit.
 void edit_rooms(Machine& machine, EditorState& state);
 
-// One mark of the level map: its size beyond the corner and its colour.
-struct CellMark {
-    int dx;
-    int dy;
-    int colour;
-};
-CellMark cell_mark(int code);
-
 }  // namespace krz

@@ -5,6 +5,22 @@
 
 namespace krz {
 
+namespace {
+
+// The edge of the loaded room that takes the edge buffer.
+Edge receiving_edge(Carry carry) {
+    switch (carry) {
+    case Carry::from_right: return Edge::east;
+    case Carry::from_below: return Edge::south;
+    case Carry::from_above: return Edge::north;
+    case Carry::from_left:
+    case Carry::none: break;
+    }
+    return Edge::west;
+}
+
+}  // namespace
+
 int edge_length(Edge edge) {
     return edge == Edge::west || edge == Edge::east ? room_rows : room_columns;
 }
@@ -17,17 +33,6 @@ CellPlace edge_cell(Edge edge, int k) {
     case Edge::south: return {room_rows, k};
     }
     return {1, 1};
-}
-
-Edge receiving_edge(Carry carry) {
-    switch (carry) {
-    case Carry::from_right: return Edge::east;
-    case Carry::from_below: return Edge::south;
-    case Carry::from_above: return Edge::north;
-    case Carry::from_left:
-    case Carry::none: break;
-    }
-    return Edge::west;
 }
 
 void editor_load_room(EditorState& state) {

@@ -20,8 +20,6 @@ struct CellPlace {
 int edge_length(Edge edge);
 // Cell k (from 1) of the edge: top to bottom, or left to right.
 CellPlace edge_cell(Edge edge, int k);
-// The edge of the loaded room that takes the edge buffer.
-Edge receiving_edge(Carry carry);
 
 // Replaces the room grid with the current room as stored in the episode's
 // level file, then gives every non-zero edge buffer entry to its receiving
