@@ -20,33 +20,23 @@ constexpr int south_limit = 415;
 // What space makes the command: it matches no command, so the tank stands.
 const std::string standing_command = "a";
 
-// Carries the tank over an edge of the play area into the neighbouring room;
-// on the outer edges of the map the tank keeps its place beyond the limit.
+// Carries the tank into the neighbouring room (0: none, on the outer edges of
+// the map, where the tank keeps its place beyond the limit), erasing it and
+// putting the crossed coordinate at the opposite limit.
+void cross_into(Game& game, int neighbour, int& coordinate, int opposite_limit) {
+    if (neighbour == 0) return;
+    game.room_number = neighbour;
+    tank_toggle(game);
+    coordinate = opposite_limit;
+    game.room_signal = room_signal::room_changed;
+}
+
+// The four edges of the play area in turn, each on the values the one before left.
 void check_edges(Game& game) {
-    if (game.tank_x < west_limit && west_of(game.room_number) != 0) {
-        game.room_number = west_of(game.room_number);
-        tank_toggle(game);
-        game.tank_x = east_limit;
-        game.room_signal = room_signal::room_changed;
-    }
-    if (game.tank_x > east_limit && east_of(game.room_number) != 0) {
-        game.room_number = east_of(game.room_number);
-        tank_toggle(game);
-        game.tank_x = west_limit;
-        game.room_signal = room_signal::room_changed;
-    }
-    if (game.tank_y < north_limit && north_of(game.room_number) != 0) {
-        game.room_number = north_of(game.room_number);
-        tank_toggle(game);
-        game.tank_y = south_limit;
-        game.room_signal = room_signal::room_changed;
-    }
-    if (game.tank_y > south_limit && south_of(game.room_number) != 0) {
-        game.room_number = south_of(game.room_number);
-        tank_toggle(game);
-        game.tank_y = north_limit;
-        game.room_signal = room_signal::room_changed;
-    }
+    if (game.tank_x < west_limit) cross_into(game, west_of(game.room_number), game.tank_x, east_limit);
+    if (game.tank_x > east_limit) cross_into(game, east_of(game.room_number), game.tank_x, west_limit);
+    if (game.tank_y < north_limit) cross_into(game, north_of(game.room_number), game.tank_y, south_limit);
+    if (game.tank_y > south_limit) cross_into(game, south_of(game.room_number), game.tank_y, north_limit);
     if (game.debug_display == 1) {
         locate(game.screen, 1, 25);
         print_text(game.screen, " Grid:");
