@@ -1,6 +1,5 @@
 #include "game/orb.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "common/random.h"
@@ -16,8 +15,8 @@ namespace {
 // draw; its partial reseed keeps two draws within one clock reading apart.
 int draw_hunt_roll(Game& game) {
     seed_random(game.machine.random_generator, timer_seconds(game.machine));
-    const double value = static_cast<double>(random(game.machine.random_generator));
-    return std::min(8, static_cast<int>(std::floor(value * 9.0)));
+    // random() < 1, so the product stays below 9.
+    return static_cast<int>(std::floor(static_cast<double>(random(game.machine.random_generator)) * 9.0));
 }
 
 // Turns towards a tank left of or above the orb on 4 of the 9 rolls, towards
