@@ -114,6 +114,23 @@ INSTANTIATE_TEST_SUITE_P(
                                " Grid: 55  Row: 415 Column 20"},
                     CursorCase{"down up", " Grid: 55  Row: 15 Column 20"}));
 
+// The cursor is a yellow outline from (x, y) to (x + 50, y + 50): its right
+// and bottom edges lie on the first pixels of the neighbouring cells. Where
+// it was before, it is erased in black.
+TEST(RoomEditor, CursorOutlineCoversItsCellAndTheNeighboursFirstPixels) {
+    ScratchDir dir;
+    write_editor_pictures(1);
+    const HeadlessRun run = run_editor_script(open_room_editor() + keys("right down"));
+    ASSERT_EQ(run.status, exit_script_ended);
+    const Screen& screen = run.screen;
+    const int x = cell_x(2), y = cell_y(2);
+    EXPECT_EQ(count_colour(screen, x, y, x + 50, y, 14), 51);
+    EXPECT_EQ(count_colour(screen, x, y + 50, x + 50, y + 50, 14), 51);
+    EXPECT_EQ(count_colour(screen, x, y, x, y + 50, 14), 51);
+    EXPECT_EQ(count_colour(screen, x + 50, y, x + 50, y + 50, 14), 51);
+    EXPECT_EQ(count_colour(screen, 0, 0, 639, 479, 14), 4 * 50) << "one outline only";
+}
+
 TEST(RoomEditor, StatusLineShowsTheCommands) {
     ScratchDir dir;
     write_editor_pictures(1);
