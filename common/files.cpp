@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #include "common/failure.h"
 #include "common/numbers.h"
@@ -265,16 +266,62 @@ std::vector<std::int32_t> read_numbers(const std::string& name, std::size_t coun
     return numbers;
 }
 
+BinaryFile::BinaryFile(BinaryFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      length_(other.length_),
+      position_(other.position_),
+      block_(std::move(other.block_)),
+      block_start_(other.block_start_),
+      name_(std::move(other.name_)) {}
+
+BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        length_ = other.length_;
+        position_ = other.position_;
+        block_ = std::move(other.block_);
+        block_start_ = other.block_start_;
+        name_ = std::move(other.name_);
+    }
+    return *this;
+}
+
+BinaryFile::~BinaryFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
 std::uint8_t BinaryFile::read_byte() {
-    if (position_ >= bytes_.size()) return 0;
-    return bytes_[position_++];
+    if (position_ >= length_) return 0;
+    if (position_ < block_start_ || position_ - block_start_ >= block_.size()) {
+        constexpr std::size_t block_length = 65536;
+        block_.resize(block_length);
+        std::size_t have = 0;
+        while (have < block_length) {
+            const ssize_t got = ::pread(fd_, block_.data() + have, block_length - have,
+                                        static_cast<off_t>(position_ + have));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) fail(failure_text::bad_file_mode, name_);
+            if (got == 0) break;
+            have += static_cast<std::size_t>(got);
+        }
+        block_.resize(have);
+        block_start_ = position_;
+        if (block_.empty()) {  // the file shrank since it was opened
+            ++position_;
+            return 0;
+        }
+    }
+    return block_[position_++ - block_start_];
 }
 
 BinaryFile open_binary(const std::string& name) {
-    FileDescriptor fd(open_or_fail(name, O_RDONLY | O_CREAT));
     BinaryFile file;
-    file.bytes_ = read_up_to(fd.get(), std::numeric_limits<std::size_t>::max(), name);
+    file.fd_ = open_or_fail(name, O_RDONLY | O_CREAT);
     file.name_ = name;
+    struct stat info {};
+    if (::fstat(file.fd_, &info) != 0 || !S_ISREG(info.st_mode)) fail(failure_text::bad_file_mode, name);
+    file.length_ = static_cast<std::uint64_t>(info.st_size);
     return file;
 }
 

@@ -64,18 +64,30 @@ void write_numbers(const std::string& name, std::span<const std::int64_t> number
 // A missing file: "File not found"; too few numbers: "Input past end of file".
 std::vector<std::int32_t> read_numbers(const std::string& name, std::size_t count);
 
-// An open binary input file (RAII). Created empty when missing.
+// An open binary input file (RAII). Created empty when missing. Bytes are
+// read from the file as they are asked for, a block at a time, so a program
+// that reads only the start of a huge file holds only that block.
 class BinaryFile {
 public:
-    std::size_t file_length() const { return bytes_.size(); }
-    // The next byte; 0 past the end.
+    BinaryFile() = default;
+    BinaryFile(BinaryFile&& other) noexcept;
+    BinaryFile& operator=(BinaryFile&& other) noexcept;
+    BinaryFile(const BinaryFile&) = delete;
+    BinaryFile& operator=(const BinaryFile&) = delete;
+    ~BinaryFile();
+
+    std::uint64_t file_length() const { return length_; }
+    // The next byte; 0 past the end. A read error: "Bad file mode".
     std::uint8_t read_byte();
     const std::string& name() const { return name_; }
 
 private:
     friend BinaryFile open_binary(const std::string& name);
-    std::vector<std::uint8_t> bytes_;
-    std::size_t position_ = 0;
+    int fd_ = -1;
+    std::uint64_t length_ = 0;
+    std::uint64_t position_ = 0;
+    std::vector<std::uint8_t> block_;  // the bytes from block_start_ on
+    std::uint64_t block_start_ = 0;
     std::string name_;
 };
 BinaryFile open_binary(const std::string& name);

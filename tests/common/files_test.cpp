@@ -322,6 +322,27 @@ TEST(BinaryFile, ReadsByteByByteAndCreatesMissingFilesEmpty) {
     EXPECT_TRUE(std::filesystem::exists("none.gif"));
 }
 
+TEST(BinaryFile, AHugeFileIsReadOnlyAsFarAsAsked) {
+    ScratchDir scratch;
+    // 8 GiB, sparse: held whole in memory it would not fit.
+    constexpr std::uint64_t huge = std::uint64_t{8} << 30;
+    write_file("huge.gif", std::vector<std::uint8_t>{'G', 'I', 'F'});
+    std::filesystem::resize_file("huge.gif", huge);
+    BinaryFile file = open_binary("huge.gif");
+    EXPECT_EQ(file.file_length(), huge);
+    EXPECT_EQ(file.read_byte(), 'G');
+    EXPECT_EQ(file.read_byte(), 'I');
+    EXPECT_EQ(file.read_byte(), 'F');
+
+    // Byte by byte across the blocks it is read in, and 0 past the end.
+    std::vector<std::uint8_t> pattern(140'000);
+    for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<std::uint8_t>(i % 251);
+    write_file("pattern.bin", pattern);
+    BinaryFile patterned = open_binary("pattern.bin");
+    for (std::size_t i = 0; i < pattern.size(); ++i) ASSERT_EQ(patterned.read_byte(), pattern[i]) << i;
+    EXPECT_EQ(patterned.read_byte(), 0);
+}
+
 TEST(Files, AFolderGivenAsAFileFailsNamingIt) {
     ScratchDir scratch;
     std::filesystem::create_directory("dir");
