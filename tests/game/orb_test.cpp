@@ -105,6 +105,18 @@ TEST_F(OrbTest, ContactCosts13StrengthAndTheOrbStaysDestroyed) {
     EXPECT_EQ(saved_orb_table(1), orbs);
 }
 
+TEST_F(OrbTest, BeforeTheTanksFirstMoveAttemptNoOrbMeetsIt) {
+    // The tank never moves (space on tick 1), so its cell is still unknown;
+    // the orb of cell (2, 3), level with it, runs left through the tank's cell
+    // (2, 2) and on without contact.
+    write_saved_game(1, {.tank_y = 65, .tank_x = 75});
+    write_game_room(1, 55, {{2, 3, 10}});
+    const HeadlessRun run = run_game(1, resume_game() + key_line("space") + wait_ticks(10));
+    ASSERT_EQ(run.status, exit_script_ended);
+    EXPECT_EQ(count_colour(run.screen, 80, 65, 120, 105, fixture::orb_colour), 41 * 41) << "the orb at x 80, alive";
+    EXPECT_EQ(count_colour(run.screen, 286, 467, 409, 473, 10), 124 * 7) << "strength still 123";
+}
+
 struct StrengthCase {
     int before;
     int after;
