@@ -37,6 +37,8 @@ constexpr std::int64_t highest_record = std::numeric_limits<std::int32_t>::max()
 constexpr std::size_t longest_image_data = 0xFFFF;
 constexpr std::size_t image_header_length = 7;
 constexpr std::uint8_t memory_image_mark = 0xFD;
+// The most characters of one value in a number file that are looked at.
+constexpr std::size_t longest_number_text = 4096;
 
 class FileDescriptor {
 public:
@@ -239,29 +241,25 @@ void write_numbers(const std::string& name, std::span<const std::int64_t> number
 }
 
 std::vector<std::int32_t> read_numbers(const std::string& name, std::size_t count) {
-    FileDescriptor fd(open_or_fail(name, O_RDONLY));
-    const std::vector<std::uint8_t> bytes = read_up_to(fd.get(), std::numeric_limits<std::size_t>::max(), name);
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-
+    BinaryFile file(name, O_RDONLY);
     std::vector<std::int32_t> numbers;
-    std::size_t at = 0;
     while (numbers.size() < count) {
         // Blanks and line ends before a number are skipped, so blank lines are too.
-        while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n')) {
-            ++at;
+        std::uint8_t c = ' ';
+        while (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            if (file.at_end()) fail(failure_text::input_past_end, name);
+            c = file.read_byte();
         }
-        if (at >= text.size()) fail(failure_text::input_past_end, name);
-        const std::size_t end = std::min(text.find_first_of(",\r\n", at), text.size());
-        numbers.push_back(whole_number(number_value(text.substr(at, end - at))));
-        at = end;
-        if (at < text.size() && text[at] == ',') {
-            ++at;
-        } else if (at < text.size() && text[at] == '\r') {
-            ++at;
-            if (at < text.size() && text[at] == '\n') ++at;
-        } else if (at < text.size()) {
-            ++at;  // a line feed alone
+        // The value runs to a comma, a line end or the end of the file. Only
+        // its start is kept: no number text is longer, and a line of any
+        // length costs no memory.
+        std::string value;
+        while (c != ',' && c != '\r' && c != '\n') {
+            if (value.size() < longest_number_text) value += static_cast<char>(c);
+            if (file.at_end()) break;
+            c = file.read_byte();
         }
+        numbers.push_back(whole_number(number_value(value)));
     }
     return numbers;
 }
@@ -315,15 +313,14 @@ std::uint8_t BinaryFile::read_byte() {
     return block_[position_++ - block_start_];
 }
 
-BinaryFile open_binary(const std::string& name) {
-    BinaryFile file;
-    file.fd_ = open_or_fail(name, O_RDONLY | O_CREAT);
-    file.name_ = name;
+BinaryFile::BinaryFile(const std::string& name, int open_flags)
+    : fd_(open_or_fail(name, open_flags)), name_(name) {
     struct stat info {};
-    if (::fstat(file.fd_, &info) != 0 || !S_ISREG(info.st_mode)) fail(failure_text::bad_file_mode, name);
-    file.length_ = static_cast<std::uint64_t>(info.st_size);
-    return file;
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) fail(failure_text::bad_file_mode, name);
+    length_ = static_cast<std::uint64_t>(info.st_size);
 }
+
+BinaryFile open_binary(const std::string& name) { return BinaryFile(name, O_RDONLY | O_CREAT); }
 
 std::size_t load_image_file(const std::string& name, std::span<std::uint8_t> storage) {
     FileDescriptor fd(open_or_fail(name, O_RDONLY));

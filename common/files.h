@@ -77,12 +77,16 @@ public:
     ~BinaryFile();
 
     std::uint64_t file_length() const { return length_; }
+    bool at_end() const { return position_ >= length_; }
     // The next byte; 0 past the end. A read error: "Bad file mode".
     std::uint8_t read_byte();
     const std::string& name() const { return name_; }
 
 private:
     friend BinaryFile open_binary(const std::string& name);
+    friend std::vector<std::int32_t> read_numbers(const std::string& name, std::size_t count);
+    // Opens with the given open(2) flags; a file that is not a regular one: "Bad file mode".
+    BinaryFile(const std::string& name, int open_flags);
     int fd_ = -1;
     std::uint64_t length_ = 0;
     std::uint64_t position_ = 0;

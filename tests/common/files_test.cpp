@@ -181,6 +181,16 @@ TEST(ReadNumbers, MissingFilesAndTooFewNumbersFail) {
     }
 }
 
+TEST(ReadNumbers, AHugeFileIsReadOnlyAsFarAsTheNumbersAskedFor) {
+    ScratchDir scratch;
+    write_file("savegame.001", "55\r\n  320\r\n");
+    std::filesystem::resize_file("savegame.001", std::uint64_t{8} << 30);  // sparse
+    EXPECT_EQ(read_numbers("savegame.001", 2), (std::vector<std::int32_t>{55, 320}));
+    // A value thousands of characters long gives its leading number.
+    write_file("long.txt", "12" + std::string(100'000, 'x') + "\r\n7\r\n");
+    EXPECT_EQ(read_numbers("long.txt", 2), (std::vector<std::int32_t>{12, 7}));
+}
+
 TEST(WriteNumbers, RoundTripsThroughReadNumbers) {
     ScratchDir scratch;
     const std::int64_t numbers[] = {55, 320, 240, 3, -1, 0, 100, 1};
