@@ -138,6 +138,12 @@ std::string parse_line(std::string_view line, ScriptLine& out) {
     if (command == "shot" || command == "text") {
         const std::string_view file = trim_end(rest);
         if (file.empty()) return std::string(command) + " needs a file name";
+        // A name with a control character could not pass through a hand-over
+        // unchanged (a carriage return would be taken for the line's end).
+        const bool control = std::any_of(file.begin(), file.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 32 || c == 127;
+        });
+        if (control) return std::string(command) + " file names take no control characters";
         out.kind = command == "shot" ? ScriptLine::Kind::shot : ScriptLine::Kind::text;
         out.file = std::string(file);
         return {};

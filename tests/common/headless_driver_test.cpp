@@ -80,6 +80,8 @@ TEST(ParseScript, ABadLineIsNamedByItsNumber) {
         {"key ab", "line 1:"},
         {"shot", "line 1:"},
         {"text   ", "line 1:"},
+        {"wait 1\nshot x\r\r\n", "line 2:"},  // a control character would not survive a hand-over
+        {"text a\tb", "line 1:"},
         {"end now", "line 1:"},
         {"type a\nTYPE b", "line 2:"},
         {" type a", "line 1:"},
