@@ -75,15 +75,6 @@ bool screen_shows(const Screen& screen, std::string_view text) {
     return false;
 }
 
-int count_colour(const Screen& screen, int x1, int y1, int x2, int y2, int colour) {
-    int count = 0;
-    for (int y = y1; y <= y2; ++y) {
-        for (int x = x1; x <= x2; ++x) {
-            if (screen.pixel(x, y) == colour) ++count;
-        }
-    }
-    return count;
-}
 
 std::string padded(std::string_view text, std::size_t width) {
     std::string line(text);

@@ -48,8 +48,6 @@ HeadlessRun run_editor_script(std::string_view script);
 std::string full_row(const Screen& screen, int row);
 // True when the text appears anywhere in the text grid.
 bool screen_shows(const Screen& screen, std::string_view text);
-// How many pixels of the rectangle (both corners included) have the colour.
-int count_colour(const Screen& screen, int x1, int y1, int x2, int y2, int colour);
 
 // The text with blanks after it up to the width.
 std::string padded(std::string_view text, std::size_t width);

@@ -172,14 +172,5 @@ std::string trimmed(std::string_view text) {
     return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
 }
 
-int count_colour(const Screen& screen, int x1, int y1, int x2, int y2, int colour) {
-    int count = 0;
-    for (int y = y1; y <= y2; ++y) {
-        for (int x = x1; x <= x2; ++x) {
-            if (get_pixel(screen, at(x, y)) == colour) ++count;
-        }
-    }
-    return count;
-}
 
 }  // namespace krz::test

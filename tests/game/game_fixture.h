@@ -101,7 +101,5 @@ std::string quit_and_answer(std::string_view answer);
 
 // The text without its trailing blanks, as text_row gives it.
 std::string trimmed(std::string_view text);
-// How many pixels of the colour lie in the rectangle (inclusive).
-int count_colour(const Screen& screen, int x1, int y1, int x2, int y2, int colour);
 
 }  // namespace krz::test

@@ -96,6 +96,16 @@ ProcessRun run_process(const std::filesystem::path& program, std::string_view sc
 std::filesystem::path program_folder() { return KRZ_PROGRAM_DIR; }
 std::filesystem::path probe_folder() { return KRZ_PROBE_DIR; }
 
+int count_colour(const krz::Screen& screen, int x1, int y1, int x2, int y2, int colour) {
+    int count = 0;
+    for (int y = y1; y <= y2; ++y) {
+        for (int x = x1; x <= x2; ++x) {
+            if (krz::get_pixel(screen, krz::at(x, y)) == colour) ++count;
+        }
+    }
+    return count;
+}
+
 std::string text_row(const krz::Screen& screen, int row) {
     std::string text;
     for (int column = 1; column <= screen.mode->columns; ++column) {

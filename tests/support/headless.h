@@ -62,6 +62,9 @@ std::filesystem::path probe_folder();
 // The characters printed into a text row (cp437, unprinted cells as blanks),
 // trailing blanks removed.
 std::string text_row(const krz::Screen& screen, int row);
+// How many pixels of the rectangle (both corners included) have the colour;
+// points off the screen count as none.
+int count_colour(const krz::Screen& screen, int x1, int y1, int x2, int y2, int colour);
 
 void write_file(const std::string& name, std::span<const std::uint8_t> bytes);
 void write_file(const std::string& name, std::string_view text);
