@@ -5,8 +5,6 @@
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
-#include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 #include "converter/gif_decoder.h"
@@ -49,25 +47,12 @@ void Core_DecodeGif(benchmark::State& state) {
 }
 BENCHMARK(Core_DecodeGif)->Unit(benchmark::kMicrosecond);
 
-struct MemoryInput {
-    const Bytes* bytes;
-    std::size_t position;
-};
-
-int read_memory(GifFileType* gif, GifByteType* out, int wanted) {
-    auto* input = static_cast<MemoryInput*>(gif->UserData);
-    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(wanted), input->bytes->size() - input->position);
-    std::memcpy(out, input->bytes->data() + input->position, n);
-    input->position += n;
-    return static_cast<int>(n);
-}
-
 void Giflib_DGifSlurp(benchmark::State& state) {
     const Bytes& bytes = picture();
     for (auto _ : state) {
-        MemoryInput input{&bytes, 0};
+        krz::test::GifMemoryInput input{&bytes, 0};
         int error = 0;
-        GifFileType* gif = DGifOpen(&input, read_memory, &error);
+        GifFileType* gif = DGifOpen(&input, krz::test::read_gif_memory, &error);
         if (gif == nullptr || DGifSlurp(gif) != GIF_OK) state.SkipWithError("giflib cannot read the picture");
         benchmark::DoNotOptimize(gif->SavedImages[0].RasterBits);
         DGifCloseFile(gif, &error);

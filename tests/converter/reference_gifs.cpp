@@ -19,20 +19,15 @@ bool imagemagick_present() {
     return present;
 }
 
-struct MemoryInput {
-    const Bytes* bytes;
-    std::size_t position;
-};
+}  // namespace
 
-int read_memory(GifFileType* gif, GifByteType* out, int wanted) {
-    auto* input = static_cast<MemoryInput*>(gif->UserData);
+int read_gif_memory(GifFileType* gif, GifByteType* out, int wanted) {
+    auto* input = static_cast<GifMemoryInput*>(gif->UserData);
     const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(wanted), input->bytes->size() - input->position);
     std::memcpy(out, input->bytes->data() + input->position, n);
     input->position += n;
     return static_cast<int>(n);
 }
-
-}  // namespace
 
 std::optional<Bytes> imagemagick_gif(const std::string& arguments) {
     if (!imagemagick_present()) return std::nullopt;
@@ -49,9 +44,9 @@ std::optional<Bytes> imagemagick_gif(const std::string& arguments) {
 }
 
 std::optional<GiflibPicture> giflib_decode(const Bytes& file) {
-    MemoryInput input{&file, 0};
+    GifMemoryInput input{&file, 0};
     int error = 0;
-    GifFileType* gif = DGifOpen(&input, read_memory, &error);
+    GifFileType* gif = DGifOpen(&input, read_gif_memory, &error);
     if (gif == nullptr) return std::nullopt;
     std::optional<GiflibPicture> picture;
     if (DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0) {

@@ -2,7 +2,10 @@
 // Pictures from programs nobody here wrote: GIF87a files made by ImageMagick
 // at test time, and giflib's reading of any GIF file.
 
+#include <gif_lib.h>
+
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +27,13 @@ struct GiflibPicture {
     std::vector<std::array<unsigned char, 3>> colours;  // the global table
     std::vector<unsigned char> pixels;  // colour indices, rows top to bottom
 };
+// giflib reading a file held in memory: DGifOpen(&input, read_gif_memory, &error).
+struct GifMemoryInput {
+    const Bytes* bytes;
+    std::size_t position;
+};
+int read_gif_memory(GifFileType* gif, GifByteType* out, int wanted);
+
 // DGifSlurp of the bytes; nothing when giflib cannot read them.
 std::optional<GiflibPicture> giflib_decode(const Bytes& file);
 
