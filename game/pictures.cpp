@@ -9,7 +9,7 @@ namespace krz::game {
 
 namespace {
 
-constexpr std::array<PictureSpec, picture_count> specs = {{
+constexpr std::array<PictureFile, picture_count> picture_files = {{
     {"key01", 1521, false},    {"key02", 1521, false},    {"key03", 1521, false},
     {"key04", 1521, false},    {"door_y", 1521, false},   {"door_m", 1521, false},
     {"door_g", 1521, false},   {"door_p", 1521, false},   {"tankn", 1400, false},
@@ -24,16 +24,16 @@ constexpr std::array<PictureSpec, picture_count> specs = {{
 
 template <std::size_t... I>
 std::array<ImageStorage, picture_count> reserve_storages(std::index_sequence<I...>) {
-    return {ImageStorage(specs[I].capacity)...};
+    return {ImageStorage(picture_files[I].capacity)...};
 }
 
 }  // namespace
 
-const PictureSpec& picture_spec(Picture picture) { return specs[static_cast<std::size_t>(picture)]; }
+const PictureFile& picture_file(Picture picture) { return picture_files[static_cast<std::size_t>(picture)]; }
 
 std::string picture_file_name(Picture picture, int episode) {
-    const PictureSpec& spec = picture_spec(picture);
-    return std::string(spec.base_name) + (spec.shared ? std::string(".123") : episode_suffix(episode));
+    const PictureFile& file = picture_file(picture);
+    return std::string(file.base_name) + (file.shared ? std::string(".123") : episode_suffix(episode));
 }
 
 Pictures::Pictures() : storages_(reserve_storages(std::make_index_sequence<picture_count>{})) {}

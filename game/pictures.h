@@ -24,12 +24,12 @@ enum class Picture {
 };
 inline constexpr std::size_t picture_count = 28;
 
-struct PictureSpec {
+struct PictureFile {
     std::string_view base_name;
     std::size_t capacity;  // 16-bit elements
     bool shared;           // ".123" in every episode instead of the episode's suffix
 };
-const PictureSpec& picture_spec(Picture picture);
+const PictureFile& picture_file(Picture picture);
 
 // "tankn.001", "title1.123".
 std::string picture_file_name(Picture picture, int episode);

@@ -63,16 +63,16 @@ void write_game_pictures(int episode) {
         const auto picture = static_cast<game::Picture>(i);
         const FixturePicture shape = fixture_picture(picture);
         write_block_file(game::picture_file_name(picture, episode), shape.width, shape.height, shape.colour,
-                         game::picture_spec(picture).capacity);
+                         game::picture_file(picture).capacity);
     }
 }
 
 void write_game_picture(int episode, std::string_view base_name, int width, int height, int colour) {
     for (std::size_t i = 0; i < game::picture_count; ++i) {
         const auto picture = static_cast<game::Picture>(i);
-        if (game::picture_spec(picture).base_name == base_name) {
+        if (game::picture_file(picture).base_name == base_name) {
             write_block_file(game::picture_file_name(picture, episode), width, height, colour,
-                             game::picture_spec(picture).capacity);
+                             game::picture_file(picture).capacity);
             return;
         }
     }
