@@ -23,7 +23,8 @@
 // - a read error on an open file (a folder given as a file, say): "Bad file mode";
 // - every failure of a write, including creating the file, syncing it and
 //   renaming it into place: "Disk full";
-// - a name that is not a bare file name of the current directory: "Bad file name";
+// - a name that is not a bare file name of the current directory, or one the
+//   file system refuses as too long: "Bad file name";
 // - save_image_file asked for more bytes than the storage holds or than the
 //   16-bit length can say: "Illegal function call".
 
@@ -39,6 +40,9 @@ constexpr std::size_t image_header_length = 7;
 constexpr std::uint8_t memory_image_mark = 0xFD;
 // The most characters of one value in a number file that are looked at.
 constexpr std::size_t longest_number_text = 4096;
+// Whole files are written under a short name of their own, whatever the
+// target's length; the leading dot keeps it out of a plain listing.
+constexpr std::string_view temporary_name_pattern = ".krz-XXXXXX";
 
 class FileDescriptor {
 public:
@@ -95,12 +99,18 @@ void require_bare_name(const std::string& name) {
     if (!is_bare_name(name)) fail(failure_text::bad_file_name, name);
 }
 
+// A name the file system refuses as too long is the name's fault; any other
+// error is the operation's own failure.
+std::string_view name_failure(int error, std::string_view otherwise) {
+    return error == ENAMETOOLONG ? failure_text::bad_file_name : otherwise;
+}
+
 int open_or_fail(const std::string& name, int flags) {
     require_bare_name(name);
     const int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) {
         const bool no_room = errno == ENOSPC || errno == EDQUOT;
-        fail(no_room ? failure_text::disk_full : failure_text::file_not_found, name);
+        fail(name_failure(errno, no_room ? failure_text::disk_full : failure_text::file_not_found), name);
     }
     return fd;
 }
@@ -111,25 +121,6 @@ mode_t new_file_mode(const std::string& name) {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
-}
-
-// Writes the whole file into a temporary file beside it and renames that over
-// the target only once every byte is on disk, so a failure at any point leaves
-// the old file as it was.
-void write_whole_file(const std::string& name, std::span<const std::uint8_t> bytes) {
-    require_bare_name(name);
-    std::string temporary = name + ".krz-XXXXXX";
-    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (fd.get() < 0) fail(failure_text::disk_full, name);
-    try {
-        if (::fchmod(fd.get(), new_file_mode(name)) != 0) fail(failure_text::disk_full, name);
-        write_at(fd.get(), 0, bytes, name);
-        if (::fsync(fd.get()) != 0 || !fd.close()) fail(failure_text::disk_full, name);
-        if (::rename(temporary.c_str(), name.c_str()) != 0) fail(failure_text::disk_full, name);
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
-    }
 }
 
 off_t record_offset(std::int64_t record, const std::string& name) {
@@ -234,10 +225,42 @@ void close_file(RecordFile& file) {
     file.fd_ = -1;
 }
 
-void write_numbers(const std::string& name, std::span<const std::int64_t> numbers) {
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : target_(std::move(other.target_)), temporary_(std::exchange(other.temporary_, {})) {}
+
+StagedFile::~StagedFile() {
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+void StagedFile::commit() {
+    if (temporary_.empty()) fail(failure_text::illegal_function_call, target_);
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) fail(name_failure(errno, failure_text::disk_full), target_);
+    temporary_.clear();
+}
+
+// The bytes go to a temporary file that is renamed over the target only
+// once every one of them is on disk, so a failure at any point leaves the
+// old file as it was.
+StagedFile stage_whole_file(const std::string& name, std::span<const std::uint8_t> bytes) {
+    require_bare_name(name);
+    std::string temporary(temporary_name_pattern);
+    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (fd.get() < 0) fail(failure_text::disk_full, name);
+    StagedFile staged(name, temporary);
+    if (::fchmod(fd.get(), new_file_mode(name)) != 0) fail(failure_text::disk_full, name);
+    write_at(fd.get(), 0, bytes, name);
+    if (::fsync(fd.get()) != 0 || !fd.close()) fail(failure_text::disk_full, name);
+    return staged;
+}
+
+StagedFile stage_numbers(const std::string& name, std::span<const std::int64_t> numbers) {
     std::string text;
     for (const std::int64_t number : numbers) text += number_file_text(number) + "\r\n";
-    write_whole_file(name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return stage_whole_file(name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+void write_numbers(const std::string& name, std::span<const std::int64_t> numbers) {
+    stage_numbers(name, numbers).commit();
 }
 
 std::vector<std::int32_t> read_numbers(const std::string& name, std::size_t count) {
@@ -334,12 +357,16 @@ std::size_t load_image_file(const std::string& name, std::span<std::uint8_t> sto
     return length;
 }
 
-void save_image_file(const std::string& name, std::span<const std::uint8_t> storage, std::size_t count) {
+StagedFile stage_image_file(const std::string& name, std::span<const std::uint8_t> storage, std::size_t count) {
     if (count > storage.size() || count > longest_image_data) fail(failure_text::illegal_function_call, name);
     std::vector<std::uint8_t> bytes{memory_image_mark, 0, 0, 0, 0, static_cast<std::uint8_t>(count & 0xFF),
                                     static_cast<std::uint8_t>(count >> 8)};
     bytes.insert(bytes.end(), storage.begin(), storage.begin() + static_cast<std::ptrdiff_t>(count));
-    write_whole_file(name, bytes);
+    return stage_whole_file(name, bytes);
+}
+
+void save_image_file(const std::string& name, std::span<const std::uint8_t> storage, std::size_t count) {
+    stage_image_file(name, storage, count).commit();
 }
 
 }  // namespace krz

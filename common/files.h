@@ -3,16 +3,20 @@
 // files, all by bare name in the current directory.
 //
 // Names are bare file names: one with a path, ".", "..", an empty one or one
-// with a NUL inside is refused with "Bad file name" before anything is opened.
-// Every write that fails ends in "Disk full". Whole-file writes (number files
-// and image files) go to a temporary file beside the target that is renamed
-// over it only when complete, so a failed write leaves the old file whole.
+// with a NUL inside is refused with "Bad file name" before anything is opened,
+// and so is one the file system refuses as too long. Every other write that
+// fails ends in "Disk full". Whole-file writes (number files and image files)
+// go to a temporary file of a short name of its own in the current directory
+// that is renamed over the target only when complete, so a failed write
+// leaves the old file whole, and any name the file system takes can be
+// written.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace krz {
@@ -57,8 +61,35 @@ void write_record(RecordFile& file, std::int64_t record, std::int16_t value);
 void write_record_single(RecordFile& file, std::int64_t record, float value);
 void close_file(RecordFile& file);
 
+// A whole file written to disk under a temporary name, waiting to be put in
+// place of its target. A staged file never committed is removed when it is
+// destroyed, so several files can be staged and then committed together:
+// when any of them fails to stage, none of the targets changes. Failures
+// name the target, never the temporary name.
+class StagedFile {
+public:
+    StagedFile(StagedFile&& other) noexcept;
+    StagedFile& operator=(StagedFile&&) = delete;
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    ~StagedFile();
+
+    // Renames the temporary file over the target.
+    void commit();
+
+private:
+    friend StagedFile stage_whole_file(const std::string& name, std::span<const std::uint8_t> bytes);
+    StagedFile(std::string target, std::string temporary) : target_(std::move(target)), temporary_(std::move(temporary)) {}
+    std::string target_;
+    std::string temporary_;  // empty once committed or moved from
+};
+
+// Writes the bytes, synced, to a new temporary file for the named target.
+StagedFile stage_whole_file(const std::string& name, std::span<const std::uint8_t> bytes);
+
 // One number a line in the file form, each line ended by CR LF.
 void write_numbers(const std::string& name, std::span<const std::int64_t> numbers);
+StagedFile stage_numbers(const std::string& name, std::span<const std::int64_t> numbers);
 // count numbers, each ended by a comma, a line end or the end of the file;
 // blanks before a number are skipped. Values come back as whole numbers.
 // A missing file: "File not found"; too few numbers: "Input past end of file".
@@ -102,5 +133,6 @@ BinaryFile open_binary(const std::string& name);
 std::size_t load_image_file(const std::string& name, std::span<std::uint8_t> storage);
 // Writes 253, two zero source words, L = count and the first count bytes.
 void save_image_file(const std::string& name, std::span<const std::uint8_t> storage, std::size_t count);
+StagedFile stage_image_file(const std::string& name, std::span<const std::uint8_t> storage, std::size_t count);
 
 }  // namespace krz

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "common/failure.h"
@@ -21,27 +19,6 @@ constexpr int highest_saved_strength = 32767;
 
 std::string savegame_file(const Game& game) { return episode_file(game, "savegame"); }
 std::string robostat_file(const Game& game) { return episode_file(game, "robostat"); }
-
-// A new slot is first written beside the old one under these names and
-// renamed into place only when both files are complete.
-std::string staged(const std::string& name) { return name + ".new"; }
-
-// Removes the staged files on the way out of a save that failed half-way.
-struct StagedFiles {
-    std::vector<std::string> names;
-    bool committed = false;
-    ~StagedFiles() {
-        if (committed) return;
-        std::error_code ignored;
-        for (const std::string& name : names) std::filesystem::remove(name, ignored);
-    }
-};
-
-void commit(const std::string& name) {
-    std::error_code error;
-    std::filesystem::rename(staged(name), name, error);
-    if (error) fail(failure_text::disk_full, name);
-}
 
 std::array<std::uint8_t, orb_table_bytes> orb_table_image(const Game& game) {
     std::array<std::uint8_t, orb_table_bytes> bytes{};
@@ -90,16 +67,15 @@ void check_saved_numbers(const Game& game, const std::vector<std::int32_t>& numb
 void save_game(Game& game) {
     const std::string savegame = savegame_file(game);
     const std::string robostat = robostat_file(game);
-    StagedFiles files{{staged(savegame), staged(robostat)}};
     const std::array<std::int64_t, 8> numbers = {game.room_number,  game.tank_y,       game.tank_x,
                                                  game.key_states[0], game.key_states[1], game.key_states[2],
                                                  game.key_states[3], game.strength};
-    write_numbers(staged(savegame), numbers);
+    // Both files are complete on disk before either replaces the old slot.
+    StagedFile staged_numbers = stage_numbers(savegame, numbers);
     const auto orb_bytes = orb_table_image(game);
-    save_image_file(staged(robostat), orb_bytes, orb_bytes.size());
-    commit(robostat);
-    commit(savegame);
-    files.committed = true;
+    StagedFile staged_orbs = stage_image_file(robostat, orb_bytes, orb_bytes.size());
+    staged_orbs.commit();
+    staged_numbers.commit();
 }
 
 void load_game(Game& game) {

@@ -198,6 +198,12 @@ TEST(WriteNumbers, RoundTripsThroughReadNumbers) {
     EXPECT_EQ(read_numbers("savegame.001", 8), (std::vector<std::int32_t>{55, 320, 240, 3, -1, 0, 100, 1}));
 }
 
+std::size_t entries_in_current_folder() {
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++entries;
+    return entries;
+}
+
 // Makes every write beyond a few bytes fail, as a full disk would.
 class FileSizeLimit {
 public:
@@ -234,17 +240,63 @@ TEST(WholeFileWrites, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryBehind) {
     }
     EXPECT_EQ(read_text("savegame.001"), "1\r\n2\r\n");
     EXPECT_EQ(read_file("robostat.001"), old_image);
-    std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++files;
-    EXPECT_EQ(files, 2u);
+    EXPECT_EQ(entries_in_current_folder(), 2u);
 }
 
-TEST(WholeFileWrites, AFileThatCannotBeCreatedIsDiskFull) {
+// Any name the file system takes can be written, up to its longest (255
+// bytes); a longer one is refused as a bad name by every service, and
+// nothing is left behind.
+TEST(WholeFileWrites, NamesOfAnyLegalLengthAreWrittenAndLongerOnesAreBadNames) {
+    struct Case {
+        std::size_t length;
+        std::string_view failure;  // "" when it is written
+    };
+    const Case cases[] = {{244, ""}, {245, ""}, {250, ""}, {255, ""},
+                          {256, failure_text::bad_file_name}, {1000, failure_text::bad_file_name}};
+    const std::int64_t numbers[] = {7, -3};
+    std::vector<std::uint8_t> storage(4, 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        ScratchDir scratch;
+        const std::string name(c.length, 'n');
+        const std::string image_name = std::string(c.length - 4, 'i') + ".grf";
+        EXPECT_EQ(failure_of([&] { write_numbers(name, numbers); }).first, c.failure);
+        EXPECT_EQ(failure_of([&] { save_image_file(image_name, storage, 4); }).first, c.failure);
+        if (c.failure.empty()) {
+            EXPECT_EQ(read_numbers(name, 2), (std::vector<std::int32_t>{7, -3}));
+            EXPECT_EQ(load_image_file(image_name, storage), 4u);
+            EXPECT_EQ(entries_in_current_folder(), 2u);
+        } else {
+            EXPECT_EQ(failure_of([&] { read_numbers(name, 2); }).first, c.failure);
+            EXPECT_EQ(failure_of([&] { load_image_file(name, storage); }).first, c.failure);
+            EXPECT_EQ(failure_of([&] { open_binary(name); }).first, c.failure);
+            EXPECT_EQ(failure_of([&] { open_records(name); }).first, c.failure);
+            EXPECT_EQ(entries_in_current_folder(), 0u);
+        }
+    }
+}
+
+TEST(WholeFileWrites, StagedFilesChangeNothingUntilCommittedAndLeaveNothingWhenDropped) {
     ScratchDir scratch;
-    const std::int64_t numbers[] = {1};
-    // The longest name a folder takes leaves no room for the temporary file's.
-    const std::string longest(255, 'n');
-    EXPECT_EQ(failure_of([&] { write_numbers(longest, numbers); }).first, failure_text::disk_full);
+    const std::int64_t old_numbers[] = {1};
+    write_numbers("savegame.001", old_numbers);
+    const std::int64_t new_numbers[] = {2};
+    {
+        StagedFile dropped = stage_numbers("savegame.001", new_numbers);
+        EXPECT_EQ(read_text("savegame.001"), "1\r\n");
+    }
+    EXPECT_EQ(read_text("savegame.001"), "1\r\n");
+    EXPECT_EQ(entries_in_current_folder(), 1u);
+
+    const std::vector<std::uint8_t> storage(3, 9);
+    StagedFile numbers = stage_numbers("savegame.001", new_numbers);
+    StagedFile image = stage_image_file("robostat.001", storage, 3);
+    EXPECT_FALSE(std::filesystem::exists("robostat.001"));
+    image.commit();
+    numbers.commit();
+    EXPECT_EQ(read_text("savegame.001"), "2\r\n");
+    EXPECT_EQ(read_file("robostat.001"), (std::vector<std::uint8_t>{0xFD, 0, 0, 0, 0, 3, 0, 9, 9, 9}));
+    EXPECT_EQ(entries_in_current_folder(), 2u);
 }
 
 TEST(ImageFile, SaveWritesTheHeaderAndTheFirstCountBytes) {

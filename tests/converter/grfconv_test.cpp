@@ -159,6 +159,29 @@ TEST(Grfconv, NamesAreTakenExactlyAsTyped) {
     EXPECT_EQ(read_text(" out.siz"), std::to_string(storage_count_for(0, 9, 0, 9)) + "\r\n");
 }
 
+// The file system takes names of up to 255 bytes: an output name of 251
+// characters gives the longest legal ".grf" and ".siz" names; one character
+// more is a bad name, and nothing is written.
+TEST(Grfconv, OutputNamesUpToTheLongestTheFileSystemTakesAreWritten) {
+    for (const std::size_t length : {std::size_t{245}, std::size_t{251}, std::size_t{252}}) {
+        SCOPED_TRACE(length);
+        ScratchDir dir;
+        write_file("tank.gif", striped_screen().bytes());
+        ConverterScript script = crop("0", "9", "0", "9");
+        script.output_name = std::string(length, 'a');
+        const HeadlessRun run = run_converter_script(script);
+        if (length <= 251) {
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(read_text(script.output_name + ".siz"), std::to_string(storage_count_for(0, 9, 0, 9)) + "\r\n");
+            EXPECT_TRUE(std::filesystem::exists(script.output_name + ".grf"));
+        } else {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_TRUE(screen_shows(run.screen, "Bad file name in "));
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
+        }
+    }
+}
+
 TEST(Grfconv, CornersTypedBottomRightFirstCaptureTheSameBlock) {
     ScratchDir dir;
     write_file("tank.gif", striped_screen().bytes());

@@ -20,8 +20,16 @@ namespace {
 
 // The save at the quit question, failing at every point: before the first
 // byte, inside savegame.001, just after it (so robostat.001 fails), and on
-// robostat.001's last byte.
-class GameSaveOnAFullDisk : public ::testing::TestWithParam<rlim_t> {};
+// robostat.001's last byte. The failure names the player's file, never the
+// name it was staged under.
+struct FullDisk {
+    rlim_t limit;
+    const char* failing_file;
+};
+
+void PrintTo(const FullDisk& disk, std::ostream* out) { *out << disk.limit << " bytes -> " << disk.failing_file; }
+
+class GameSaveOnAFullDisk : public ::testing::TestWithParam<FullDisk> {};
 
 TEST_P(GameSaveOnAFullDisk, StopsWithDiskFullAndKeepsThePreviousSlotWhole) {
     ScratchDir dir;
@@ -34,16 +42,18 @@ TEST_P(GameSaveOnAFullDisk, StopsWithDiskFullAndKeepsThePreviousSlotWhole) {
     const std::vector<std::string> names = folder_names();
 
     const ProcessEnd end =
-        run_program_process(KRZ1_PATH, start_new_game() + quit_and_answer("y") + wait_polls(3), GetParam());
-    EXPECT_EQ(end.status, exit_failed) << end.errors;
-    EXPECT_NE(end.errors.find("Disk full"), std::string::npos) << end.errors;
+        run_program_process(KRZ1_PATH, start_new_game() + quit_and_answer("y") + wait_polls(3), GetParam().limit);
+    expect_failure(end, "Disk full", GetParam().failing_file);
     EXPECT_EQ(read_file("savegame.001"), savegame);
     EXPECT_EQ(read_file("robostat.001"), robostat);
     EXPECT_EQ(folder_names(), names) << "a staged file was left behind";
 }
 
 // A new game's savegame.001 is 29 bytes, its robostat.001 223.
-INSTANTIATE_TEST_SUITE_P(Limits, GameSaveOnAFullDisk, ::testing::Values(0, 10, 29, 222));
+INSTANTIATE_TEST_SUITE_P(Limits, GameSaveOnAFullDisk,
+                         ::testing::Values(FullDisk{0, "savegame.001"}, FullDisk{10, "savegame.001"},
+                                           FullDisk{29, "robostat.001"}, FullDisk{222, "robostat.001"}),
+                         [](const auto& test_case) { return std::to_string(test_case.param.limit); });
 
 // ---- files changed between runs ----
 

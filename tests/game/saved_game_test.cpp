@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/game/game_fixture.h"
@@ -13,6 +14,13 @@ std::string screen_text(const Screen& screen) {
     std::string all;
     for (int row = 1; row <= screen.mode->rows; ++row) all += text_row(screen, row) + "\n";
     return all;
+}
+
+std::vector<std::string> folder_names() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::vector<std::string> numbers(std::initializer_list<int> values) {
@@ -135,20 +143,23 @@ TEST(SaveSlots, EachEpisodeHasItsOwnSlotAndASecondSaveReplacesTheFirst) {
     EXPECT_FALSE(std::filesystem::exists("savegame.002"));
 }
 
-TEST(SaveSlots, ASaveThatCannotBeWrittenFailsWithDiskFullAndKeepsThePreviousSlot) {
+TEST(SaveSlots, ASaveThatCannotBeWrittenFailsWithDiskFullNamingThePlayersFile) {
     ScratchDir scratch;
     write_game_pictures(1);
     write_saved_game(1, {.room = 12, .destroyed_rooms = {12}});
     const std::vector<std::uint8_t> saved_before = read_file("savegame.001");
-    const std::vector<std::uint8_t> orbs_before = read_file("robostat.001");
-    // The orb table cannot be written: a folder stands where its new file goes.
-    std::filesystem::create_directories("robostat.001.new/in-the-way");
+    // The orb table cannot be written: a folder stands in its place.
+    std::filesystem::remove("robostat.001");
+    std::filesystem::create_directories("robostat.001/in-the-way");
+    write_file("levels.001", "");  // the game would create it empty
+    const std::vector<std::string> names_before = folder_names();
     const HeadlessRun run = run_game(1, start_new_game() + quit_and_answer("y") + wait_polls(3));
     EXPECT_EQ(run.status, exit_failed);
-    EXPECT_NE(screen_text(run.screen).find("Disk full"), std::string::npos) << screen_text(run.screen);
+    EXPECT_NE(screen_text(run.screen).find("Disk full in robostat.001\n"), std::string::npos)
+        << screen_text(run.screen);
+    // Neither file of the slot changed, and nothing staged was left behind.
     EXPECT_EQ(read_file("savegame.001"), saved_before);
-    EXPECT_EQ(read_file("robostat.001"), orbs_before);
-    EXPECT_FALSE(std::filesystem::exists("savegame.001.new"));
+    EXPECT_EQ(folder_names(), names_before);
 }
 
 struct BadSave {
