@@ -30,17 +30,21 @@ inline constexpr std::string_view subscript_out_of_range = "Subscript out of ran
 inline constexpr std::string_view hit_any_key_text = "Hit any key to return to system";
 
 // A failed operation: its failure text and where it happened (for a file, its
-// name; otherwise the operation's name).
+// name; otherwise the operation's name). A program that stops itself may
+// give the reason it has just shown on the screen ("Not a GIF"), so that
+// standard error tells it too.
 class Failure : public std::runtime_error {
 public:
-    Failure(std::string_view text, std::string_view where)
-        : std::runtime_error(std::string(text)), text_(text), where_(where) {}
+    Failure(std::string_view text, std::string_view where, std::string_view reason = {})
+        : std::runtime_error(std::string(text)), text_(text), where_(where), reason_(reason) {}
     const std::string& text() const { return text_; }
     const std::string& where() const { return where_; }
+    const std::string& reason() const { return reason_; }
 
 private:
     std::string text_;
     std::string where_;
+    std::string reason_;
 };
 
 [[noreturn]] inline void fail(std::string_view text, std::string_view where) {

@@ -53,6 +53,6 @@ void run_program(Machine&, std::string_view program) {
 
 void end_program(Machine&) { throw ProgramEnd{}; }
 
-void stop_program(Machine&) { fail(failure_text::stop, "stop_program"); }
+void stop_program(Machine&, std::string_view reason) { throw Failure(failure_text::stop, "stop_program", reason); }
 
 }  // namespace krz

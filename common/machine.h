@@ -36,7 +36,9 @@ void pace_tick(Machine& machine, double period_seconds);
 [[noreturn]] void run_program(Machine& machine, std::string_view program);
 // Closes all files, gives the display back to the console and ends.
 [[noreturn]] void end_program(Machine& machine);
-// The failure path with "STOP".
-[[noreturn]] void stop_program(Machine& machine);
+// The failure path with "STOP". reason: the message the program has just
+// printed, if any; the screen does not show it again, standard error does
+// ("Not a GIF: STOP in stop_program").
+[[noreturn]] void stop_program(Machine& machine, std::string_view reason = {});
 
 }  // namespace krz

@@ -30,7 +30,7 @@ namespace {
 // still leaves the reason behind.
 void show_failure(Machine& machine, const Failure& failure) {
     const std::string message = failure.text() + " in " + failure.where();
-    std::cerr << message << "\n" << std::flush;
+    std::cerr << (failure.reason().empty() ? "" : failure.reason() + ": ") << message << "\n" << std::flush;
     try {
         Screen& screen = machine.screen;
         if (screen.cursor_column != 1) new_line(screen);

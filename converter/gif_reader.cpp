@@ -163,7 +163,7 @@ void draw_picture(Machine& machine, GifState& state) {
     Screen& screen = machine.screen;
     if (screen.cursor_column != 1) new_line(screen);
     print_line(screen, message);
-    stop_program(machine);
+    stop_program(machine, message);
 }
 
 }  // namespace

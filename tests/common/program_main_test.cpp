@@ -42,9 +42,24 @@ TEST(FailurePath, TheStatusStaysOneWhenTheScriptRunsOutDuringTheWait) {
     EXPECT_EQ(run_headless([](Machine& m) { stop_program(m); }, "").status, exit_failed);
 }
 
-TEST(FailurePath, StopProgramShowsStop) {
-    const auto run = run_headless([](Machine& m) { stop_program(m); }, "wait 1\nkey a\nwait 1");
-    EXPECT_EQ(text_row(run.screen, 1), "STOP in stop_program");
+// The screen shows only the failure line (the program printed its reason
+// itself); standard error carries the reason before it.
+TEST(FailurePath, StopProgramShowsStopAndTellsItsReasonOnStandardError) {
+    struct Case {
+        Program program;
+        std::string_view errors;
+    };
+    const Case cases[] = {
+        {[](Machine& m) { stop_program(m); }, "STOP in stop_program\n"},
+        {[](Machine& m) { stop_program(m, "Not a GIF"); }, "Not a GIF: STOP in stop_program\n"},
+    };
+    for (const Case& c : cases) {
+        test::CapturedErrors errors;
+        const auto run = run_headless(c.program, "wait 1\nkey a\nwait 1");
+        EXPECT_EQ(text_row(run.screen, 1), "STOP in stop_program");
+        EXPECT_EQ(text_row(run.screen, 2), "Hit any key to return to system");
+        EXPECT_EQ(errors.take(), c.errors);
+    }
 }
 
 TEST(RunOnDriver, StatusesOfTheWaysAProgramEnds) {

@@ -296,10 +296,16 @@ TEST(Grfconv, UnreadableFilesEndWithTheirMessage) {
         ScratchDir dir;
         if (!c.file.empty()) write_file("tank.gif", c.file);
         ConverterScript script;
+        CapturedErrors errors;
         const HeadlessRun run = run_converter_script(script);
         EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(screen_shows(run.screen, c.message));
         EXPECT_EQ(screen_shows(run.screen, "STOP"), c.stops);
+        // Standard error tells the reason too, before the STOP's own line.
+        const std::string error_line = errors.take();
+        EXPECT_TRUE(error_line.starts_with(c.stops ? std::string(c.message) + ": STOP in stop_program\n"
+                                                   : std::string(c.message) + " in "))
+            << error_line;
         EXPECT_TRUE(screen_shows(run.screen, "Hit any key to return to system"));
         EXPECT_TRUE(std::filesystem::exists("tank.gif"));  // a missing file is created empty
         EXPECT_FALSE(std::filesystem::exists("tankn.grf"));

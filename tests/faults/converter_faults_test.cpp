@@ -87,8 +87,8 @@ using enum FileChange;
 INSTANTIATE_TEST_SUITE_P(
     Files, ConverterFileChangedBetweenRuns,
     // A missing or empty picture reads as no GIF: the converter says so and stops.
-    ::testing::Values(ChangedFile{"tank.gif", vanished, "STOP", "stop_program"},
-                      ChangedFile{"tank.gif", emptied, "STOP", "stop_program"},
+    ::testing::Values(ChangedFile{"tank.gif", vanished, "Not a GIF: STOP", "stop_program"},
+                      ChangedFile{"tank.gif", emptied, "Not a GIF: STOP", "stop_program"},
                       // Cut short, the raster reads as zeros until the code table overflows.
                       ChangedFile{"tank.gif", halved, "Subscript out of range", "decode"},
                       ChangedFile{"tank.gif", folder_in_its_place, "File not found"},

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <iostream>
 #include <numeric>
-#include <sstream>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -30,28 +29,16 @@ constexpr std::string_view table_texts[] = {
     failure_text::bad_file_name,
 };
 
+// A line of the failure path; a STOP may carry the program's own message
+// before it ("Not a GIF: STOP in stop_program").
 bool is_table_failure(std::string_view line) {
+    const std::string stop_with_reason = ": " + std::string(failure_text::stop) + " in ";
+    if (const std::size_t at = line.find(stop_with_reason); at != std::string_view::npos && at > 0) return true;
     for (const std::string_view text : table_texts) {
         if (line.starts_with(std::string(text) + " in ")) return true;
     }
     return false;
 }
-
-// Standard error of the runs, where the failure path writes its line.
-class CapturedErrors {
-public:
-    CapturedErrors() : previous_(std::cerr.rdbuf(text_.rdbuf())) {}
-    ~CapturedErrors() { std::cerr.rdbuf(previous_); }
-    std::string take() {
-        std::string text = text_.str();
-        text_.str({});
-        return text;
-    }
-
-private:
-    std::ostringstream text_;
-    std::streambuf* previous_;
-};
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 
 #include "common/driver/headless_driver.h"
@@ -29,6 +30,16 @@ ScratchDir::~ScratchDir() {
     std::error_code ignored;
     std::filesystem::current_path(previous_, ignored);
     std::filesystem::remove_all(path_, ignored);
+}
+
+CapturedErrors::CapturedErrors() : previous_(std::cerr.rdbuf(text_.rdbuf())) {}
+
+CapturedErrors::~CapturedErrors() { std::cerr.rdbuf(previous_); }
+
+std::string CapturedErrors::take() {
+    std::string text = text_.str();
+    text_.str({});
+    return text;
 }
 
 HeadlessRun run_headless(krz::Program program, std::string_view script) {

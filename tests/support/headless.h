@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,22 @@ struct HeadlessRun {
 // Parses the script text (a parse error fails the test and gives status 2),
 // runs the program on a headless driver in this process and reports the end.
 HeadlessRun run_headless(krz::Program program, std::string_view script);
+
+// What this process writes to standard error while the object lives (the
+// failure path writes its line there).
+class CapturedErrors {
+public:
+    CapturedErrors();
+    ~CapturedErrors();
+    CapturedErrors(const CapturedErrors&) = delete;
+    CapturedErrors& operator=(const CapturedErrors&) = delete;
+    // What was written since the last take.
+    std::string take();
+
+private:
+    std::ostringstream text_;
+    std::streambuf* previous_;
+};
 
 struct ProcessRun {
     int status = -1;            // exit status; 128 + the signal when killed
