@@ -1,5 +1,7 @@
 #include "common/input.h"
 
+#include <algorithm>
+
 #include "common/keyboard.h"
 #include "common/machine.h"
 #include "common/numbers.h"
@@ -30,9 +32,10 @@ void erase_before_cursor(Screen& screen) {
     locate(screen, row, column);
 }
 
-// Reads one typed line with echo until Enter. Keys without a character and
-// control characters are ignored; Tab is taken as a blank.
-std::string read_typed_line(Machine& machine) {
+// Reads one typed line of at most longest characters with echo until Enter.
+// Keys without a character and control characters are ignored; Tab is taken
+// as a blank.
+std::string read_typed_line(Machine& machine, std::size_t longest) {
     std::string line;
     for (;;) {
         const std::string key = read_key(machine);
@@ -48,7 +51,7 @@ std::string read_typed_line(Machine& machine) {
         }
         const bool control = static_cast<unsigned char>(c) < 0x20 && c != '\t';
         if (control) continue;
-        if (line.size() >= longest_line) {
+        if (line.size() >= longest) {
             beep(machine);
             continue;
         }
@@ -57,16 +60,45 @@ std::string read_typed_line(Machine& machine) {
     }
 }
 
+// The character cells from the cursor to the end of the screen.
+std::size_t cells_to_the_end(const Screen& screen) {
+    const ModeInfo& mode = *screen.mode;
+    const int cells = (mode.rows - screen.cursor_row) * mode.columns + (mode.columns - screen.cursor_column + 1);
+    return static_cast<std::size_t>(std::max(0, cells));
+}
+
+// Blanks the cells of the prompt and the line typed after it, shows "Redo
+// from start" on the row below (above, on the bottom row) and puts the
+// cursor back where the prompt starts.
+void redo_in_place(Screen& screen, int row, int column, std::size_t cells) {
+    locate(screen, row, column);
+    print_text(screen, std::string(cells, ' '));
+    locate(screen, row < screen.mode->rows ? row + 1 : row - 1, 1);
+    print_text(screen, redo_from_start_text);
+    locate(screen, row, column);
+}
+
 // Asks until accept turns the typed line into a value.
 template <typename Accept>
-auto ask_until_accepted(Machine& machine, std::string_view prompt, bool ask, bool stay, Accept accept) {
+auto ask_until_accepted(Machine& machine, std::string_view prompt, bool ask, bool stay, Redo redo, Accept accept) {
     Screen& screen = machine.screen;
+    // Asked again in place, the prompt starts on a cell of the screen: a
+    // cursor resting past the last column starts the next row, as the first
+    // character printed there would.
+    if (redo == Redo::in_place && screen.cursor_column > screen.mode->columns) new_line(screen);
+    const int row = screen.cursor_row;
+    const int column = screen.cursor_column;
     for (;;) {
         print_text(screen, prompt);
         if (ask) print_text(screen, "? ");
-        const std::string line = read_typed_line(machine);
+        const std::size_t longest = redo == Redo::in_place ? std::min(longest_line, cells_to_the_end(screen)) : longest_line;
+        const std::string line = read_typed_line(machine, longest);
         if (!stay) new_line(screen);
         if (auto value = accept(line)) return *value;
+        if (redo == Redo::in_place) {
+            redo_in_place(screen, row, column, prompt.size() + (ask ? 2 : 0) + line.size());
+            continue;
+        }
         if (screen.cursor_column != 1) new_line(screen);
         print_line(screen, redo_from_start_text);
     }
@@ -98,14 +130,14 @@ std::optional<std::string> parse_entry(std::string_view line) {
     return std::string(value);
 }
 
-std::string input_line(Machine& machine, std::string_view prompt, bool ask, bool stay, InputForm form) {
-    return ask_until_accepted(machine, prompt, ask, stay, [form](const std::string& line) {
+std::string input_line(Machine& machine, std::string_view prompt, bool ask, bool stay, InputForm form, Redo redo) {
+    return ask_until_accepted(machine, prompt, ask, stay, redo, [form](const std::string& line) {
         return form == InputForm::whole_line ? std::optional<std::string>(line) : parse_entry(line);
     });
 }
 
 double input_number(Machine& machine, std::string_view prompt, bool ask) {
-    return ask_until_accepted(machine, prompt, ask, false, [](const std::string& line) -> std::optional<double> {
+    return ask_until_accepted(machine, prompt, ask, false, Redo::below, [](const std::string& line) -> std::optional<double> {
         const auto value = parse_entry(line);
         if (!value) return std::nullopt;
         return parse_number(*value);

@@ -14,11 +14,25 @@ enum class InputForm {
     entry,       // one value: blanks trimmed, commas end it, quotes keep it whole
 };
 
+// How a line that must be asked again is asked.
+enum class Redo {
+    // "Redo from start" on a line of its own, then the prompt again after it,
+    // as on a console: the screen scrolls when the lines reach its bottom.
+    below,
+    // For a prompt that stays on its row over a picture: "Redo from start"
+    // on the row below the prompt's, the prompt's place blanked and the
+    // prompt asked again there. The typed line is kept within the screen (a
+    // key beyond its last cell is refused with a beep), so nothing on the
+    // screen ever scrolls.
+    in_place,
+};
+
 // Prints the prompt (and "? " when ask), reads a line with echo (Backspace
 // erases, Enter ends) and, unless stay, moves to the next line. In the entry
-// form a line with more than one value prints "Redo from start" on a line of
-// its own and asks again, prompt included.
-std::string input_line(Machine& machine, std::string_view prompt, bool ask, bool stay, InputForm form);
+// form a line with more than one value prints "Redo from start" and asks
+// again, prompt included, as redo says.
+std::string input_line(Machine& machine, std::string_view prompt, bool ask, bool stay, InputForm form,
+                       Redo redo = Redo::below);
 
 // The entry form, then the value as a number; not a number: "Redo from start".
 double input_number(Machine& machine, std::string_view prompt, bool ask);

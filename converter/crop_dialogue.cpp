@@ -38,11 +38,13 @@ void clear_prompt_line(Screen& screen) {
 }
 
 // The typed text as a number (0 when it is none), to the nearest whole; the
-// crop values are 16-bit integers, so anything larger is an overflow.
+// crop values are 16-bit integers, so anything larger is an overflow. A line
+// of more than one value is asked again in the prompt's own place, so the
+// picture never scrolls away under the ruler.
 int ask_crop_value(Machine& machine, std::string_view prompt) {
     clear_prompt_line(machine.screen);
     locate(machine.screen, prompt_row, 1);
-    const std::string text = input_line(machine, prompt, true, true, InputForm::entry);
+    const std::string text = input_line(machine, prompt, true, true, InputForm::entry, Redo::in_place);
     const std::int32_t value = whole_number(number_value(text));
     if (!fits_16_bits(value)) fail(failure_text::overflow, "ask_crop_rectangle");
     return value;

@@ -2,7 +2,8 @@
 // the input as keys until they run out.
 //
 // Input: a byte of choices (question mark, staying on the row, the form,
-// numbers instead of lines, the mode), the text row and column to start at,
+// numbers instead of lines, the mode, asking again in place), the text row
+// and column to start at,
 // then the keys (a zero byte and the next one make a key without a
 // character of that scan code).
 // Oracle: a line without quotes and commas is its own value, blanks trimmed.
@@ -25,6 +26,7 @@ struct Choices {
     bool ask = false;
     bool stay = false;
     InputForm form = InputForm::entry;
+    Redo redo = Redo::below;
     bool numbers = false;
     int mode = 12;
     int row = 1;
@@ -40,7 +42,7 @@ void ask_again_and_again(Machine& machine) {
         if (choices.numbers) {
             input_number(machine, "Left Column  >", choices.ask);
         } else {
-            input_line(machine, "Left Column  >", choices.ask, choices.stay, choices.form);
+            input_line(machine, "Left Column  >", choices.ask, choices.stay, choices.form, choices.redo);
         }
     }
 }
@@ -70,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     choices.form = (data[0] & 4) != 0 ? InputForm::whole_line : InputForm::entry;
     choices.numbers = (data[0] & 8) != 0;
     choices.mode = modes[(data[0] >> 4) % modes.size()];
+    choices.redo = (data[0] & 64) != 0 ? Redo::in_place : Redo::below;
     choices.row = data[1];
     choices.column = data[2];
     std::vector<ScriptLine> script;

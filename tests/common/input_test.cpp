@@ -125,6 +125,48 @@ TEST(InputNumber, NotANumberAsksAgain) {
     EXPECT_EQ(text_row(run.screen, 7), "Left Column  >?  -40");
 }
 
+// A prompt over a picture: mode 9 with a marked square at the top, the
+// prompt on row 23, asked again in place.
+void ask_over_a_picture(Machine& machine) {
+    set_screen_mode(machine.screen, 9);
+    fill_box(machine.screen, at(0, 0), at(9, 9), 4);
+    locate(machine.screen, 23, 1);
+    line_read = input_line(machine, "Left Column  >", true, true, InputForm::entry, Redo::in_place);
+    end_program(machine);
+}
+
+TEST(InputLine, AskedAgainInPlaceNothingOnTheScreenMoves) {
+    struct Case {
+        std::string_view what;
+        int refused;             // lines of two values typed before the value
+        std::string refused_line;
+        int beeps;
+    };
+    const std::string long_line = "1," + std::string(300, '2');
+    const Case cases[] = {
+        {"once", 1, "1,2", 0},
+        {"many times", 12, "1,2", 0},
+        // From column 17 of row 23, 224 cells are left to the screen's end.
+        {"lines longer than the screen", 3, long_line, 3 * (302 - 224)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string script;
+        for (int i = 0; i < c.refused; ++i) script += "type " + c.refused_line + "\nkey enter\n";
+        script += "type 7\nkey enter\nwait 2000\n";
+        const auto run = run_headless(ask_over_a_picture, script);
+        EXPECT_EQ(run.status, exit_ended);
+        EXPECT_EQ(line_read, "7");
+        EXPECT_EQ(run.beeps, c.beeps);
+        EXPECT_EQ(test::count_colour(run.screen, 0, 0, 9, 9, 4), 100);  // still in its place
+        EXPECT_EQ(get_pixel(run.screen, at(0, 10)), 0);
+        EXPECT_EQ(text_row(run.screen, 23), "Left Column  >? 7");
+        EXPECT_EQ(text_row(run.screen, 24), "Redo from start");
+        EXPECT_EQ(text_row(run.screen, 25), "");
+        EXPECT_EQ(run.screen.cursor_row, 23);
+    }
+}
+
 TEST(InputLine, HostileKeySequencesNeverBreakIt) {
     // Backspaces beyond the line, lines longer than a row, many empty entries.
     std::string script;

@@ -8,8 +8,16 @@ std::string converter_script(const ConverterScript& s) {
     std::string script = "type " + s.input_name + "\nkey enter\ntype " + s.output_name + "\nkey enter\n";
     script += "# the key after the report starts the drawing\nkey space\nwait " + std::to_string(decoding_polls) + "\n";
     if (!s.finish) return script;
-    for (const std::string& value : s.crop) script += (value.empty() ? "" : "type " + value + "\n") + "key enter\n";
-    script += "wait 100\n";
+    std::size_t keys = 0;  // every key typed takes a poll of its own
+    auto answer = [&script, &keys](const std::string& line) {
+        script += (line.empty() ? "" : "type " + line + "\n") + "key enter\n";
+        keys += line.size() + 1;
+    };
+    for (std::size_t prompt = 0; prompt < s.crop.size(); ++prompt) {
+        for (const std::string& line : s.refused[prompt]) answer(line);
+        answer(s.crop[prompt]);
+    }
+    script += "wait " + std::to_string(100 + keys) + "\n";
     if (!s.text_before_view.empty()) script += "text " + s.text_before_view + "\n";
     script += "key space\nwait 100\n";
     if (!s.text_after_view.empty()) script += "text " + s.text_after_view + "\n";

@@ -199,6 +199,46 @@ TEST(Grfconv, CornersTypedBottomRightFirstCaptureTheSameBlock) {
             ASSERT_EQ(block.pixels[static_cast<std::size_t>(y) * 50 + x], stripe_colour(10 + x, 20 + y));
 }
 
+// A line of two values at a crop prompt is asked again in the prompt's own
+// place: the picture never scrolls away under the ruler, so the block is
+// captured from the picture's own pixels however many answers were refused.
+TEST(Grfconv, RefusedCropAnswersNeverMoveThePicture) {
+    const std::vector<std::string> three(3, "1,2");
+    const std::vector<std::string> many(10, "1,2");
+    const std::vector<std::string> long_lines(2, "1," + std::string(300, '5'));
+    struct Case {
+        const char* what;
+        std::array<std::vector<std::string>, 4> refused;
+    };
+    const Case cases[] = {
+        {"none", {}},
+        {"three at the left column", {three, {}, {}, {}}},
+        {"many at every prompt", {many, many, many, many}},
+        {"lines longer than the screen", {long_lines, {}, long_lines, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        write_file("tank.gif", striped_screen().bytes());
+        ConverterScript script = crop("100", "149", "60", "109");
+        script.refused = c.refused;
+        script.text_before_view = "created.txt";
+        const HeadlessRun run = run_converter_script(script);
+        ASSERT_EQ(run.status, 0);
+        const Block block = block_of_image_file(read_file("tankn.grf"));
+        ASSERT_EQ(block.width, 50);
+        ASSERT_EQ(block.height, 50);
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 50; ++x)
+                ASSERT_EQ(block.pixels[static_cast<std::size_t>(y) * 50 + x], stripe_colour(100 + x, 60 + y))
+                    << x << "," << y;
+        // The ruler's labels are still on their row.
+        const std::string grid = read_text("created.txt");
+        EXPECT_NE(grid.find("\nColumn     1"), std::string::npos) << grid;
+        EXPECT_EQ(grid.find("Column"), 20u * 81u) << grid;
+    }
+}
+
 TEST(Grfconv, StorageCountFollowsTheTypedValues) {
     struct Case {
         int left, right, top, bottom;
