@@ -184,8 +184,8 @@ TEST(ProgramMain, AnUnreadableScriptCannotStartTheDriver) {
     ScratchDir scratch;
     std::filesystem::create_directory("folder");
     for (const char* script : {"missing.txt", "folder"}) {
-        const std::string command =
-            std::string("KRZ_SCRIPT=") + script + " " + (test::probe_folder() / "probe_first").string() + " 2>stderr.txt";
+        const std::string command = std::string("KRZ_SCRIPT=") + script + " '" +
+                                    (test::probe_folder() / "probe_first").string() + "' 2>stderr.txt";
         const int status = std::system(command.c_str());
         EXPECT_EQ(WEXITSTATUS(status), exit_no_driver) << script;
         EXPECT_NE(read_text("stderr.txt").find(script), std::string::npos) << script;
@@ -196,7 +196,10 @@ TEST(ProgramMain, AProgramThatCannotBeExecutedEndsInTheFailurePathWithTheRestOfT
     ScratchDir scratch;
     const auto run = run_probe("probe_first", "key x\nwait 2\ntext fail.txt\nkey z\nwait 2\n");
     EXPECT_EQ(run.status, exit_failed);
-    const std::string grid = read_text("fail.txt");
+    // The rows of the text grid joined: the console wraps a failure line
+    // longer than a row (a deep folder's path) onto the next.
+    std::string grid = read_text("fail.txt");
+    std::erase(grid, '\n');
     const std::string broken = (test::probe_folder() / "probe_broken").string();
     EXPECT_NE(grid.find("File not found in " + broken), std::string::npos) << grid;
     EXPECT_NE(run.errors.find("File not found in " + broken), std::string::npos);
