@@ -234,7 +234,9 @@ StagedFile::~StagedFile() {
 
 void StagedFile::commit() {
     if (temporary_.empty()) fail(failure_text::illegal_function_call, target_);
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) fail(name_failure(errno, failure_text::disk_full), target_);
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        fail(name_failure(errno, failure_text::disk_full), target_);
+    }
     temporary_.clear();
 }
 

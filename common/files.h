@@ -79,7 +79,8 @@ public:
 
 private:
     friend StagedFile stage_whole_file(const std::string& name, std::span<const std::uint8_t> bytes);
-    StagedFile(std::string target, std::string temporary) : target_(std::move(target)), temporary_(std::move(temporary)) {}
+    StagedFile(std::string target, std::string temporary)
+        : target_(std::move(target)), temporary_(std::move(temporary)) {}
     std::string target_;
     std::string temporary_;  // empty once committed or moved from
 };

@@ -91,7 +91,8 @@ auto ask_until_accepted(Machine& machine, std::string_view prompt, bool ask, boo
     for (;;) {
         print_text(screen, prompt);
         if (ask) print_text(screen, "? ");
-        const std::size_t longest = redo == Redo::in_place ? std::min(longest_line, cells_to_the_end(screen)) : longest_line;
+        const std::size_t longest =
+            redo == Redo::in_place ? std::min(longest_line, cells_to_the_end(screen)) : longest_line;
         const std::string line = read_typed_line(machine, longest);
         if (!stay) new_line(screen);
         if (auto value = accept(line)) return *value;
@@ -137,11 +138,12 @@ std::string input_line(Machine& machine, std::string_view prompt, bool ask, bool
 }
 
 double input_number(Machine& machine, std::string_view prompt, bool ask) {
-    return ask_until_accepted(machine, prompt, ask, false, Redo::below, [](const std::string& line) -> std::optional<double> {
-        const auto value = parse_entry(line);
-        if (!value) return std::nullopt;
-        return parse_number(*value);
-    });
+    return ask_until_accepted(machine, prompt, ask, false, Redo::below,
+                              [](const std::string& line) -> std::optional<double> {
+                                  const auto value = parse_entry(line);
+                                  if (!value) return std::nullopt;
+                                  return parse_number(*value);
+                              });
 }
 
 }  // namespace krz

@@ -177,7 +177,8 @@ TEST(Grfconv, OutputNamesUpToTheLongestTheFileSystemTakesAreWritten) {
         } else {
             EXPECT_EQ(run.status, 1);
             EXPECT_TRUE(screen_shows(run.screen, "Bad file name in "));
-            EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
+            const std::filesystem::directory_iterator files(".");
+            EXPECT_EQ(std::distance(begin(files), end(files)), 1);  // the picture alone
         }
     }
 }
