@@ -435,8 +435,10 @@ TEST(WindowDriverXvfb, DriverTestsPassOnAVirtualDisplay) {
         (std::filesystem::path(__FILE__).parent_path() / "window_driver_lsan.supp").string();
     // Every test opens and closes its own connection to the X server, and an
     // X server resets when its last client leaves: a window opened during
-    // the reset finds no display. -noreset keeps the server as it is.
-    const std::string command = "LSAN_OPTIONS=suppressions='" + suppressions + "' SDL_AUDIODRIVER=dummy " +
+    // the reset finds no display. -noreset keeps the server as it is. The
+    // sanitizer's own option parser splits at blanks, so the path is quoted
+    // for it too.
+    const std::string command = "LSAN_OPTIONS='suppressions=\"" + suppressions + "\"' SDL_AUDIODRIVER=dummy " +
                                 xvfb_run + " -a -s '-screen 0 1280x1024x24 -noreset' '" + self +
                                 "' --gtest_filter='WindowDriverOnDisplay.*'";
     const int status = std::system(command.c_str());
