@@ -14,7 +14,8 @@ struct Machine;
 // typed, on rows 1 and 2 of the console.
 void ask_file_names(Machine& machine, ConverterItems& items);
 
-// The four crop prompts at row 23 of the picture screen.
+// The four crop prompts at row 23 of the picture screen; an answer of more
+// than one value is asked again there, so the picture never moves.
 void ask_crop_rectangle(Machine& machine, ConverterItems& items);
 
 // N = INT(((L - R + 1) * 2 + 7) / 8) * (T - B + 1) + 1004, from the values as

@@ -157,7 +157,7 @@ TEST(SaveSlots, ASaveThatCannotBeWrittenFailsWithDiskFullNamingThePlayersFile) {
     EXPECT_EQ(run.status, exit_failed);
     EXPECT_NE(screen_text(run.screen).find("Disk full in robostat.001\n"), std::string::npos)
         << screen_text(run.screen);
-    // Neither file of the slot changed, and nothing staged was left behind.
+    // savegame.001 is as it was, and nothing staged was left behind.
     EXPECT_EQ(read_file("savegame.001"), saved_before);
     EXPECT_EQ(folder_names(), names_before);
 }
