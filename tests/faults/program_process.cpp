@@ -54,8 +54,10 @@ ProcessEnd run_program_process(const std::string& program, const std::string& sc
 
 void expect_failure(const ProcessEnd& end, std::string_view text, std::string_view file) {
     EXPECT_EQ(end.status, exit_failed) << "signal " << end.signal << ": " << end.errors;
+    // A whole line: "Disk full in savegame.001" is not "Disk full in savegame.001.new".
     const std::string message = std::string(text) + " in " + std::string(file);
-    EXPECT_NE(end.errors.find(message), std::string::npos) << "wanted " << message << ", got " << end.errors;
+    EXPECT_NE(("\n" + end.errors).find("\n" + message + "\n"), std::string::npos)
+        << "wanted " << message << ", got " << end.errors;
 }
 
 std::vector<std::string> folder_names() {

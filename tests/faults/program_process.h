@@ -23,7 +23,8 @@ struct ProcessEnd {
 ProcessEnd run_program_process(const std::string& program, const std::string& script,
                                std::optional<rlim_t> file_size_limit = std::nullopt);
 
-// Expects the failure path: exit status 1 with the failure text naming the file.
+// Expects the failure path: exit status 1 and a line of standard error that is
+// the failure text naming the file.
 void expect_failure(const ProcessEnd& end, std::string_view text, std::string_view file);
 
 // The names in the current folder, sorted, without the script.
