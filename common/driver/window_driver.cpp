@@ -66,7 +66,10 @@ std::string one_line(std::string text) {
 
 class WindowDriver final : public Driver {
 public:
-    explicit WindowDriver(std::string_view title) : title_(title) {}
+    WindowDriver(std::string_view program_name, const WindowChoices& choices)
+        : program_name_(program_name), choices_(choices) {
+        if (choices_.title.empty()) choices_.title = program_name_;
+    }
     WindowDriver(const WindowDriver&) = delete;
     WindowDriver& operator=(const WindowDriver&) = delete;
     ~WindowDriver() override { close_all(); }
@@ -96,7 +99,8 @@ private:
     void save_screenshot(const Screen& screen) const;
     void close_all();
 
-    std::string title_;
+    std::string program_name_;
+    WindowChoices choices_;
     bool video_started_ = false;
     SDL_Window* window_ = nullptr;
     // Where frames are drawn when the window's surface is not 32 bits a
@@ -171,8 +175,9 @@ bool WindowDriver::open(std::string& error) {
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
         scale = std::max(1, std::min(usable.w / base_width,
                                      (usable.h - window_decoration_allowance) / base_height));
-    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               base_width * scale, base_height * scale, SDL_WINDOW_RESIZABLE);
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (choices_.full_screen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0u);
+    window_ = SDL_CreateWindow(choices_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               base_width * scale, base_height * scale, flags);
     if (window_ == nullptr) {
         error = one_line("cannot open a window: " + std::string(SDL_GetError()));
         return false;
@@ -454,23 +459,24 @@ void WindowDriver::save_screenshot(const Screen& screen) const {
     for (int number = 1; number <= most_screenshots; ++number) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "-%03d.png", number);
-        const std::string name = title_ + suffix;
+        const std::string name = program_name_ + suffix;
         std::error_code error;
         if (std::filesystem::exists(name, error) || error) continue;
         try {
             write_screen_png(screen, name);
         } catch (const Failure& failure) {
-            std::cerr << title_ << ": screenshot " << name << " not written: " << failure.text() << '\n';
+            std::cerr << program_name_ << ": screenshot " << name << " not written: " << failure.text() << '\n';
         }
         return;
     }
-    std::cerr << title_ << ": no free screenshot name left\n";
+    std::cerr << program_name_ << ": no free screenshot name left\n";
 }
 
 }  // namespace
 
-std::unique_ptr<Driver> make_window_driver(std::string_view title, std::string& error) {
-    auto driver = std::make_unique<WindowDriver>(title);
+std::unique_ptr<Driver> make_window_driver(std::string_view program_name, std::string& error,
+                                           const WindowChoices& window) {
+    auto driver = std::make_unique<WindowDriver>(program_name, window);
     if (!driver->open(error)) return nullptr;
     return driver;
 }
