@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "common/driver/headless_driver.h"
+#include "common/driver/window_icon.h"
 #include "common/driver/window_keys.h"
 #include "common/driver/window_picture.h"
 #include "common/driver/window_sound.h"
@@ -58,6 +59,7 @@ constexpr int base_width = 640;
 constexpr int base_height = 480;
 constexpr int window_decoration_allowance = 64;
 constexpr int most_screenshots = 999;
+constexpr int window_icon_size = 64;
 
 std::string one_line(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
@@ -95,6 +97,7 @@ private:
     SDL_Surface* canvas_for(SDL_Surface* surface);
     // Sleeps until an event comes or the time is up, then takes the events.
     void wait_for_events(Machine& machine, Clock::duration longest);
+    void show_icon();
     void toggle_full_screen();
     void save_screenshot(const Screen& screen) const;
     void close_all();
@@ -183,6 +186,7 @@ bool WindowDriver::open(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, base_width / 2, base_height / 2);
+    show_icon();
     if (SDL_GetWindowSurface(window_) == nullptr) {
         error = one_line("cannot draw in the window: " + std::string(SDL_GetError()));
         return false;
@@ -444,6 +448,15 @@ void WindowDriver::wait_for_events(Machine& machine, Clock::duration longest) {
     last_pump_ = Clock::now();
     if (got) handle(machine, event);
     take_queued_events(machine);
+}
+
+void WindowDriver::show_icon() {
+    std::vector<std::uint8_t> pixels = icon_rgba(window_icon_size);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), window_icon_size, window_icon_size, 32,
+                                                           window_icon_size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon == nullptr) return;  // a window without its icon still plays
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 void WindowDriver::toggle_full_screen() {
