@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "common/driver/headless_driver.h"
+#include "common/driver/window_controller.h"
 #include "common/driver/window_icon.h"
 #include "common/driver/window_keys.h"
 #include "common/driver/window_picture.h"
@@ -60,6 +61,8 @@ constexpr int base_height = 480;
 constexpr int window_decoration_allowance = 64;
 constexpr int most_screenshots = 999;
 constexpr int window_icon_size = 64;
+// The mouse plays no part: its pointer hides when it has not moved for this long.
+constexpr auto pointer_rest = milliseconds(2000);
 
 std::string one_line(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
@@ -98,6 +101,11 @@ private:
     // Sleeps until an event comes or the time is up, then takes the events.
     void wait_for_events(Machine& machine, Clock::duration longest);
     void show_icon();
+    void hide_resting_pointer(Clock::time_point now);
+    void pointer_moved();
+    void controller_added(int device_index);
+    void controller_removed(SDL_JoystickID instance);
+    void controller_axis(Machine& machine, const SDL_ControllerAxisEvent& event);
     void toggle_full_screen();
     void save_screenshot(const Screen& screen) const;
     void close_all();
@@ -111,6 +119,17 @@ private:
     SDL_Surface* shadow_ = nullptr;
     WindowBell bell_;
     bool closed_ = false;  // the window was closed: every later poll ends the program
+
+    // The pointer and the game controllers.
+    bool pointer_shown_ = true;
+    Clock::time_point pointer_moved_at_{};
+    bool controllers_started_ = false;
+    struct Controller {
+        SDL_GameController* handle;
+        SDL_JoystickID instance;
+        StickArrows stick;
+    };
+    std::vector<Controller> controllers_;
 
     // Frames.
     Clock::duration frame_interval_ = std::chrono::microseconds(1'000'000 / fallback_refresh_hertz);
@@ -197,14 +216,24 @@ bool WindowDriver::open(std::string& error) {
         display.refresh_rate >= 30 && display.refresh_rate <= 360)
         frame_interval_ = std::chrono::microseconds(1'000'000 / display.refresh_rate);
     SDL_StartTextInput();
-    // The mouse plays no part: its events would only wake a waiting program.
-    for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
-        SDL_EventState(type, SDL_IGNORE);
+    // The mouse plays no part but for its pointer, which hides when it rests:
+    // only its motion is heard, the rest would just wake a waiting program.
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL}) SDL_EventState(type, SDL_IGNORE);
+    pointer_moved_at_ = Clock::now();
+    // Controllers come and go as they are plugged in (those there already
+    // arrive as added too); a machine without any still plays.
+    controllers_started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     return true;
 }
 
 void WindowDriver::close_all() {
     bell_.close();
+    for (const Controller& controller : controllers_) SDL_GameControllerClose(controller.handle);
+    controllers_.clear();
+    if (controllers_started_) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        controllers_started_ = false;
+    }
     if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     shadow_ = nullptr;
@@ -301,6 +330,7 @@ void WindowDriver::take_queued_events(Machine& machine) {
     // A key's text input comes in the same batch as the key itself; a key
     // that gave none still went down.
     for (; keys_awaiting_text_ > 0; --keys_awaiting_text_) machine.keys.press_without_text();
+    hide_resting_pointer(Clock::now());
     if (closed_) throw ProgramEnd{};
 }
 
@@ -327,6 +357,13 @@ void WindowDriver::handle(Machine& machine, const SDL_Event& event) {
         }
         modifier_alone_ = false;
         break;
+    case SDL_MOUSEMOTION: pointer_moved(); break;
+    case SDL_CONTROLLERDEVICEADDED: controller_added(event.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: controller_removed(event.cdevice.which); break;
+    case SDL_CONTROLLERBUTTONDOWN:
+        if (const std::string key = controller_button_key(event.cbutton.button); !key.empty()) machine.keys.press(key);
+        break;
+    case SDL_CONTROLLERAXISMOTION: controller_axis(machine, event.caxis); break;
     case SDL_TEXTINPUT:
         if (keys_awaiting_text_ > 0) --keys_awaiting_text_;
         for (const char glyph : typed_text_keys(event.text.text)) machine.keys.press(std::string(1, glyph));
@@ -457,6 +494,48 @@ void WindowDriver::show_icon() {
     if (icon == nullptr) return;  // a window without its icon still plays
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
+}
+
+void WindowDriver::hide_resting_pointer(Clock::time_point now) {
+    if (!pointer_shown_ || now - pointer_moved_at_ < pointer_rest) return;
+    SDL_ShowCursor(SDL_DISABLE);
+    pointer_shown_ = false;
+}
+
+void WindowDriver::pointer_moved() {
+    pointer_moved_at_ = Clock::now();
+    if (pointer_shown_) return;
+    SDL_ShowCursor(SDL_ENABLE);
+    pointer_shown_ = true;
+}
+
+void WindowDriver::controller_added(int device_index) {
+    SDL_GameController* handle = SDL_GameControllerOpen(device_index);
+    if (handle == nullptr) return;
+    const SDL_JoystickID instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(handle));
+    for (const Controller& controller : controllers_) {
+        if (controller.instance == instance) {  // announced twice: opened once
+            SDL_GameControllerClose(handle);
+            return;
+        }
+    }
+    controllers_.push_back({handle, instance, {}});
+}
+
+void WindowDriver::controller_removed(SDL_JoystickID instance) {
+    const auto gone = std::find_if(controllers_.begin(), controllers_.end(),
+                                   [instance](const Controller& c) { return c.instance == instance; });
+    if (gone == controllers_.end()) return;
+    SDL_GameControllerClose(gone->handle);
+    controllers_.erase(gone);
+}
+
+void WindowDriver::controller_axis(Machine& machine, const SDL_ControllerAxisEvent& event) {
+    for (Controller& controller : controllers_) {
+        if (controller.instance != event.which) continue;
+        if (const std::string key = controller.stick.moved(event.axis, event.value); !key.empty())
+            machine.keys.press(key);
+    }
 }
 
 void WindowDriver::toggle_full_screen() {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "common/driver/headless_driver.h"
+#include "common/driver/window_controller.h"
 #include "common/driver/window_driver.h"
 #include "common/driver/window_keys.h"
 #include "common/driver/window_picture.h"
@@ -160,6 +161,50 @@ TEST(WindowKeys, TypedTextAndScriptsTypeTheSameKeys) {
         for (const std::string& key : script->front().keys) keys += key;
         EXPECT_EQ(keys, typed);
     }
+}
+
+// ---------------------------------------------------------------- controller meanings
+
+TEST(WindowController, ButtonsPressTheKeysTheyStandFor) {
+    const std::vector<std::pair<Uint8, std::string>> cases = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, key::up},       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, key::down},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, key::left},   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, key::right},
+        {SDL_CONTROLLER_BUTTON_A, " "},                 {SDL_CONTROLLER_BUTTON_START, "p"},
+        {SDL_CONTROLLER_BUTTON_BACK, "q"},              {SDL_CONTROLLER_BUTTON_B, ""},
+        {SDL_CONTROLLER_BUTTON_X, ""},                  {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, ""},
+        {SDL_CONTROLLER_BUTTON_INVALID, ""},            {SDL_CONTROLLER_BUTTON_MAX, ""},
+    };
+    for (const auto& [button, key] : cases) EXPECT_EQ(controller_button_key(button), key) << int(button);
+}
+
+TEST(WindowController, TheLeftStickPressesAnArrowOnceEachTimeItIsPushedToASide) {
+    constexpr Uint8 x = SDL_CONTROLLER_AXIS_LEFTX;
+    constexpr Uint8 y = SDL_CONTROLLER_AXIS_LEFTY;
+    struct Step {
+        Uint8 axis;
+        Sint16 value;
+        std::string pressed;
+    };
+    const std::vector<Step> steps = {
+        {x, 3000, ""},            // resting near the middle
+        {x, 20000, key::right},   // pushed right
+        {x, 32767, ""},           // further right: still the same side
+        {x, 14000, ""},           // between pushed and let go: still held
+        {x, 8000, ""},            // let go
+        {x, 20000, key::right},   // pushed right again
+        {y, -20000, key::up},     // on a slant: the axis moved last chooses
+        {x, 0, ""},               // only up is left, and it was pressed
+        {y, 0, ""},               // back in the middle
+        {y, 30000, key::down},
+        {y, -30000, key::up},     // straight over to the other side
+        {x, -30000, key::left},
+        {y, 0, ""},               // still left
+        {SDL_CONTROLLER_AXIS_RIGHTX, 30000, ""},  // other axes press nothing
+        {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000, ""},
+    };
+    StickArrows stick;
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        EXPECT_EQ(stick.moved(steps[i].axis, steps[i].value), steps[i].pressed) << "step " << i;
 }
 
 // ---------------------------------------------------------------- picture
@@ -568,6 +613,108 @@ TEST_F(WindowDriverOnDisplay, ClosingTheWindowEndsTheProgram) {
     // Whatever the program does next, it ends too.
     EXPECT_THROW(driver_->poll(*machine_), ProgramEnd);
     EXPECT_THROW(driver_->pace(*machine_, 0.01), ProgramEnd);
+}
+
+// The window this process has open: SDL numbers windows from 1 as they open.
+SDL_Window* the_open_window() {
+    for (Uint32 id = 1; id < 10000; ++id)
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+    return nullptr;
+}
+
+TEST_F(WindowDriverOnDisplay, TheWindowIsTitledAndStartsAsChosen) {
+    driver_->shut_down(*machine_);
+    std::string error;
+    for (const bool full_screen : {false, true}) {
+        auto driver = make_window_driver("krz2", error, {"Korvanth: episode 2", full_screen});
+        ASSERT_NE(driver, nullptr) << error;
+        SDL_Window* window = the_open_window();
+        ASSERT_NE(window, nullptr);
+        EXPECT_STREQ(SDL_GetWindowTitle(window), "Korvanth: episode 2");
+        EXPECT_EQ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP,
+                  full_screen);
+        Machine machine(*driver);
+        driver->shut_down(machine);
+    }
+    // Without a title of its own the window is named after the program.
+    auto driver = make_window_driver("grfconv", error);
+    ASSERT_NE(driver, nullptr) << error;
+    ASSERT_NE(the_open_window(), nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(the_open_window()), "grfconv");
+    Machine machine(*driver);
+    driver->shut_down(machine);
+}
+
+TEST_F(WindowDriverOnDisplay, ThePointerHidesAtRestAndComesBackWhenMoved) {
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    const auto rest = std::chrono::steady_clock::now() + std::chrono::milliseconds(2100);
+    while (std::chrono::steady_clock::now() < rest) poll_a_while();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 5;
+    ASSERT_EQ(SDL_PushEvent(&motion), 1);
+    poll_a_while();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    EXPECT_TRUE(machine_->keys.keys.empty());
+    EXPECT_EQ(machine_->keys.presses, 0u);
+}
+
+// A virtual game controller, plugged in while the window is open.
+class VirtualController {
+public:
+    VirtualController() {
+        device_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                            SDL_CONTROLLER_BUTTON_MAX, 0);
+        if (device_ >= 0) joystick_ = SDL_JoystickOpen(device_);
+    }
+    ~VirtualController() {
+        if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
+        if (device_ >= 0) SDL_JoystickDetachVirtual(device_);
+    }
+    VirtualController(const VirtualController&) = delete;
+    VirtualController& operator=(const VirtualController&) = delete;
+    bool ready() const { return joystick_ != nullptr; }
+    void button(SDL_GameControllerButton button, bool down) {
+        SDL_JoystickSetVirtualButton(joystick_, button, down ? SDL_PRESSED : SDL_RELEASED);
+    }
+    void axis(SDL_GameControllerAxis axis, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick_, axis, value); }
+
+private:
+    int device_ = -1;
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+TEST_F(WindowDriverOnDisplay, AGameControllerPressesTheArrowsSpacePAndQ) {
+    VirtualController controller;
+    ASSERT_TRUE(controller.ready()) << SDL_GetError();
+    poll_a_while();  // the driver hears it plugged in
+    // Each button pressed and let go; only the press is a key.
+    for (const auto button : {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+                              SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_BACK,
+                              SDL_CONTROLLER_BUTTON_B}) {
+        controller.button(button, true);
+        poll_a_while();
+        controller.button(button, false);
+        poll_a_while();
+    }
+    controller.axis(SDL_CONTROLLER_AXIS_LEFTX, 30000);
+    poll_a_while();
+    controller.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    controller.axis(SDL_CONTROLLER_AXIS_LEFTY, 30000);
+    poll_a_while();
+    const std::deque<std::string> expected = {key::up, key::left, " ", "p", "q", key::right, key::down};
+    EXPECT_EQ(machine_->keys.keys, expected);
+}
+
+TEST_F(WindowDriverOnDisplay, TheControllersAIsAKeyThatEndsAWait) {
+    VirtualController controller;
+    ASSERT_TRUE(controller.ready()) << SDL_GetError();
+    poll_a_while();
+    controller.button(SDL_CONTROLLER_BUTTON_A, true);
+    wait_key(*machine_);  // returns: the press of A ended it
+    controller.button(SDL_CONTROLLER_BUTTON_A, false);
+    EXPECT_EQ(machine_->keys.keys, std::deque<std::string>{" "});  // and stays queued, as a key does
 }
 
 TEST_F(WindowDriverOnDisplay, ShowsEveryModeAndItsChanges) {
