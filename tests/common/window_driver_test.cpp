@@ -9,7 +9,6 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +35,7 @@
 #include "common/machine.h"
 #include "common/program_main.h"
 #include "common/screen.h"
+#include "tests/support/display.h"
 #include "tests/support/headless.h"
 
 namespace krz {
@@ -456,43 +456,13 @@ TEST(WindowPicture, DrawingPartsGivesTheSameWindowAsDrawingTheWhole) {
 
 // ---------------------------------------------------------------- on a display
 
-bool have_display() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') return true;
-    }
-    return false;
-}
-
-constexpr const char* xvfb_run = "/usr/bin/xvfb-run";
-
 // The driver tests, run again in a child under a virtual X server.
-TEST(WindowDriverXvfb, DriverTestsPassOnAVirtualDisplay) {
-    if (have_display()) GTEST_SKIP() << "a display is here: the driver tests ran on it";
-    if (!std::filesystem::exists(xvfb_run)) GTEST_SKIP() << "no display and no xvfb-run";
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    // The driver draws into the window's surface, which X11 takes from shared
-    // memory, so no GL driver is loaded: those are unloaded again before the
-    // leak check, and what they keep could not be told apart from a leak of
-    // ours. What SDL's libraries keep for good is suppressed, for the child
-    // alone, by the file beside this one.
-    const std::string suppressions =
-        (std::filesystem::path(__FILE__).parent_path() / "window_driver_lsan.supp").string();
-    // Every test opens and closes its own connection to the X server, and an
-    // X server resets when its last client leaves: a window opened during
-    // the reset finds no display. -noreset keeps the server as it is.
-    const std::string command = "LSAN_OPTIONS=suppressions='" + suppressions + "' SDL_AUDIODRIVER=dummy " +
-                                xvfb_run + " -a -s '-screen 0 1280x1024x24 -noreset' '" + self +
-                                "' --gtest_filter='WindowDriverOnDisplay.*'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << command;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << command;
-}
+TEST(WindowDriverXvfb, DriverTestsPassOnAVirtualDisplay) { test::rerun_on_virtual_display("WindowDriverOnDisplay.*"); }
 
 class WindowDriverOnDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!have_display()) GTEST_SKIP() << "no display";
+        if (!test::have_display()) GTEST_SKIP() << "no display";
         std::string error;
         driver_ = make_window_driver("window_test", error);
         ASSERT_NE(driver_, nullptr) << error;
@@ -660,33 +630,8 @@ TEST_F(WindowDriverOnDisplay, ThePointerHidesAtRestAndComesBackWhenMoved) {
     EXPECT_EQ(machine_->keys.presses, 0u);
 }
 
-// A virtual game controller, plugged in while the window is open.
-class VirtualController {
-public:
-    VirtualController() {
-        device_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                            SDL_CONTROLLER_BUTTON_MAX, 0);
-        if (device_ >= 0) joystick_ = SDL_JoystickOpen(device_);
-    }
-    ~VirtualController() {
-        if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
-        if (device_ >= 0) SDL_JoystickDetachVirtual(device_);
-    }
-    VirtualController(const VirtualController&) = delete;
-    VirtualController& operator=(const VirtualController&) = delete;
-    bool ready() const { return joystick_ != nullptr; }
-    void button(SDL_GameControllerButton button, bool down) {
-        SDL_JoystickSetVirtualButton(joystick_, button, down ? SDL_PRESSED : SDL_RELEASED);
-    }
-    void axis(SDL_GameControllerAxis axis, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick_, axis, value); }
-
-private:
-    int device_ = -1;
-    SDL_Joystick* joystick_ = nullptr;
-};
-
 TEST_F(WindowDriverOnDisplay, AGameControllerPressesTheArrowsSpacePAndQ) {
-    VirtualController controller;
+    test::VirtualController controller;
     ASSERT_TRUE(controller.ready()) << SDL_GetError();
     poll_a_while();  // the driver hears it plugged in
     // Each button pressed and let go; only the press is a key.
@@ -708,7 +653,7 @@ TEST_F(WindowDriverOnDisplay, AGameControllerPressesTheArrowsSpacePAndQ) {
 }
 
 TEST_F(WindowDriverOnDisplay, TheControllersAIsAKeyThatEndsAWait) {
-    VirtualController controller;
+    test::VirtualController controller;
     ASSERT_TRUE(controller.ready()) << SDL_GetError();
     poll_a_while();
     controller.button(SDL_CONTROLLER_BUTTON_A, true);
@@ -889,7 +834,7 @@ void show_modes_and_keys(Machine& machine) {
 }
 
 TEST(WindowDriverManual, DISABLED_ShowsModesAndKeys) {
-    if (!have_display()) GTEST_SKIP() << "no display";
+    if (!test::have_display()) GTEST_SKIP() << "no display";
     auto driver = open_manual_window("window_check");
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ(run_on_driver(show_modes_and_keys, *driver).status, exit_ended);
@@ -905,7 +850,7 @@ void wait_in_read_key_loop(Machine& machine) {
 }
 
 TEST(WindowDriverManual, DISABLED_WaitsForAKey) {
-    if (!have_display()) GTEST_SKIP() << "no display";
+    if (!test::have_display()) GTEST_SKIP() << "no display";
     auto driver = open_manual_window("window_wait");
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ(run_on_driver(wait_in_read_key_loop, *driver).status, exit_ended);
