@@ -636,6 +636,7 @@ TEST_F(WindowDriverOnDisplay, AGameControllerPressesTheArrowsSpacePAndQ) {
     poll_a_while();  // the driver hears it plugged in
     // Each button pressed and let go; only the press is a key.
     for (const auto button : {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+                              SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
                               SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_BACK,
                               SDL_CONTROLLER_BUTTON_B}) {
         controller.button(button, true);
@@ -648,7 +649,8 @@ TEST_F(WindowDriverOnDisplay, AGameControllerPressesTheArrowsSpacePAndQ) {
     controller.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
     controller.axis(SDL_CONTROLLER_AXIS_LEFTY, 30000);
     poll_a_while();
-    const std::deque<std::string> expected = {key::up, key::left, " ", "p", "q", key::right, key::down};
+    const std::deque<std::string> expected = {key::up,    key::left, key::down,  key::right, " ",
+                                              "p",        "q",       key::right, key::down};
     EXPECT_EQ(machine_->keys.keys, expected);
 }
 
