@@ -2,8 +2,9 @@
 // The one entry harness: picks the driver, runs a program, shows a failure,
 // ends or hands over.
 //
-// Exit statuses: 0 when the program ended itself, 1 after the failure path,
-// 2 when the driver could not start, 3 when the script ran out or met `end`.
+// Exit statuses: 0 when the program ended itself (or answered --help or
+// --version), 1 after the failure path, 2 when the driver could not start or
+// an argument was refused, 3 when the script ran out or met `end`.
 
 #include <string>
 #include <string_view>

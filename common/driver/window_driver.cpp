@@ -1,5 +1,6 @@
-// The window driver: the frame buffer in a resizable SDL window, keys from
-// SDL's keyboard and text events, the bell through SDL audio.
+// The window driver: the frame buffer in a resizable SDL window with the
+// game's icon, keys from SDL's keyboard and text events and from game
+// controllers, the bell through SDL audio; the mouse pointer hides at rest.
 //
 // Frames go out only at polls and paced waits, and at most once per display
 // refresh, so a picture half drawn (an XOR erase before its redraw) is never
@@ -63,6 +64,8 @@ constexpr int most_screenshots = 999;
 constexpr int window_icon_size = 64;
 // The mouse plays no part: its pointer hides when it has not moved for this long.
 constexpr auto pointer_rest = milliseconds(2000);
+// How often a waiting program looks for events while a controller is plugged in.
+constexpr auto controller_look_interval = milliseconds(5);
 
 std::string one_line(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
@@ -476,6 +479,14 @@ SDL_Surface* WindowDriver::canvas_for(SDL_Surface* surface) {
 }
 
 void WindowDriver::wait_for_events(Machine& machine, Clock::duration longest) {
+    // SDL reads controllers by asking them: while one is plugged in, its wait
+    // would wake every millisecond to do so. Looking every few milliseconds
+    // instead costs a fifth of that and keeps keys and buttons quick.
+    if (!controllers_.empty()) {
+        std::this_thread::sleep_for(std::min<Clock::duration>(longest, controller_look_interval));
+        take_events(machine, Clock::now());
+        return;
+    }
     // Whole milliseconds, rounded up so that a frame due soon is not spun for.
     const auto ms = std::chrono::ceil<milliseconds>(longest).count();
     // With an event to fill in: SDL does not wait when asked only to peek.
