@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # check_deb.sh BUILD WORK VERSION: makes the Debian package, checks its
-# fields and contents, unpacks it into a scratch root and plays from there.
+# fields and contents, unpacks it into a scratch root and plays from there,
+# then installs and purges it with dpkg in another scratch root.
 set -euo pipefail
 . "$(dirname "$0")/checks.sh"
 build=$1 work=$2 version=$3
@@ -37,4 +38,16 @@ dpkg-deb -x "$deb" "$work/root"
 run_headless "$(title_script "$work/title.txt")" "$work/home" "" "$work/root/usr/bin/korvanth" 3
 [ "$status" -eq 3 ] || fail "the unpacked game ended with $status: $(cat "$errors")"
 expect_title "$work/title.txt" 3
+# dpkg installs it into a root of its own (its libraries are not there, so
+# the dependencies are waived) and purging it leaves nothing but dpkg's records.
+root=$work/dpkg-root
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
+dpkg_here=(dpkg --root="$root" --force-depends --force-not-root --log=/dev/null)
+"${dpkg_here[@]}" -i "$deb" > "$work/dpkg.log" 2>&1 || fail "dpkg -i failed: $(cat "$work/dpkg.log")"
+[ -x "$root/usr/bin/korvanth" ] || fail "dpkg -i installed no launcher"
+"${dpkg_here[@]}" --purge korvanth >> "$work/dpkg.log" 2>&1 || fail "dpkg --purge failed: $(cat "$work/dpkg.log")"
+left=$(find "$root" -mindepth 1 -not -path "$root/var" -not -path "$root/var/lib" -not -path "$root/var/lib/dpkg*")
+[ -z "$left" ] || fail "purging left behind: $left"
+
 echo "package $(basename "$deb") checked: Depends: $depends"
