@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "common/sibling_programs.h"
 #include "launcher/command_line.h"
@@ -27,6 +28,8 @@ namespace fs = std::filesystem;
 
 // A launch that cannot go ahead ends with this status, after one line.
 constexpr int exit_cannot_start = 2;
+
+using krz::launcher::quoted;
 
 int cannot_start(const std::string& why) {
     std::cerr << "korvanth: " << why << "\n";
@@ -47,7 +50,7 @@ int launch(const krz::launcher::Launch& launch) {
     const fs::path programs = krz::own_folder();
     if (programs.empty()) return cannot_start("cannot tell where the programs are installed");
     const fs::path program = programs / launch.program;
-    if (!krz::is_executable_file(program)) return cannot_start("the program " + program.string() + " is missing");
+    if (!krz::is_executable_file(program)) return cannot_start("the program " + quoted(program) + " is missing");
     const fs::path installed =
         (programs / KRZ_DATA_FROM_BIN / ("episode" + std::to_string(launch.episode))).lexically_normal();
 
@@ -59,12 +62,12 @@ int launch(const krz::launcher::Launch& launch) {
 
     anchor_script_path();
     if (::chdir(choice.folder.c_str()) != 0)
-        return cannot_start("cannot enter the folder " + choice.folder.string() + ": " + std::strerror(errno));
+        return cannot_start("cannot enter the folder " + quoted(choice.folder) + ": " + std::strerror(errno));
     std::vector<std::string> arguments{launch.program};
     arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
     std::cout.flush();
     krz::exec_program(program, arguments);
-    return cannot_start("cannot start " + program.string() + ": " + std::strerror(errno));
+    return cannot_start("cannot start " + quoted(program) + ": " + std::strerror(errno));
 }
 
 }  // namespace

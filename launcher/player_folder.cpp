@@ -12,13 +12,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
-
-// Copies one file in by way of a temporary name beside its place.
+// Copies one file in by way of a temporary name beside its place. The copy
+// is the player's to change, whatever the installed file's permissions.
 std::string copy_in(const fs::path& from, const fs::path& to) {
     const fs::path part = to.parent_path() / ("." + to.filename().string() + ".part");
     std::error_code error;
     fs::copy_file(from, part, fs::copy_options::overwrite_existing, error);
+    if (!error) fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, error);
     if (!error) fs::rename(part, to, error);
     if (!error) return {};
     std::error_code ignored;
@@ -27,6 +27,8 @@ std::string copy_in(const fs::path& from, const fs::path& to) {
 }
 
 }  // namespace
+
+std::string quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 
 FolderChoice player_folder(int episode, const char* xdg_data_home, const char* home) {
     fs::path data_home;

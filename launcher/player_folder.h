@@ -12,6 +12,9 @@
 
 namespace krz::launcher {
 
+// A path as the launcher's messages show it, in double quotes.
+std::string quoted(const std::filesystem::path& path);
+
 struct FolderChoice {
     std::filesystem::path folder;
     std::string error;  // set when there is no folder to choose

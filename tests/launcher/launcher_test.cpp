@@ -106,8 +106,11 @@ protected:
     const fs::path player_ = "data/korvanth/episode1";
 };
 
-TEST_F(FillingTheFolder, TheFirstStartCopiesEverything) {
+TEST_F(FillingTheFolder, TheFirstStartCopiesEverythingForThePlayerToChange) {
+    fs::permissions("installed/levels.001", fs::perms::owner_read | fs::perms::group_read);
     EXPECT_EQ(fill_player_folder("installed", player_), "");
+    const fs::perms copied = fs::status(player_ / "levels.001").permissions();
+    EXPECT_NE(copied & fs::perms::owner_write, fs::perms::none);
     EXPECT_EQ(read_text((player_ / "levels.001").string()), "installed rooms");
     EXPECT_EQ(read_text((player_ / "title1.123").string()), "title picture");
     EXPECT_EQ(std::distance(fs::directory_iterator(player_), fs::directory_iterator()), 2);  // no temporaries left
