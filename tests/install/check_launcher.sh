@@ -20,9 +20,10 @@ first_start)
   [ ! -e "$home/.local/share/korvanth/episode1" ] || fail "a folder was made for an episode not started"
   ;;
 relocated)
-  # The tree moved elsewhere still finds its programs and episodes.
+  # The tree moved elsewhere still finds its programs and episodes; the
+  # game takes the window choice handed on (the headless driver has no window).
   cp -a "$prefix" "$work/moved"
-  run_headless "$(title_script "$work/title.txt")" "$home" "$work/data" "$work/moved/bin/korvanth"
+  run_headless "$(title_script "$work/title.txt")" "$home" "$work/data" "$work/moved/bin/korvanth" --fullscreen
   [ "$status" -eq 3 ] || fail "the moved game ended with $status: $(cat "$errors")"
   expect_title "$work/title.txt" 1
   cmp -s "$installed/episode1/levels.001" "$work/data/korvanth/episode1/levels.001" || fail "no level file copied"
