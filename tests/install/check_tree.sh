@@ -4,6 +4,7 @@
 set -euo pipefail
 . "$(dirname "$0")/checks.sh"
 build=$1 prefix=$2 version=$3
+work=$(dirname "$prefix")  # for what the checks write down
 
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" > /dev/null
@@ -46,8 +47,8 @@ done
 
 page=$prefix/share/man/man6/korvanth.6
 [ -f "$page" ] || fail "no man page"
-text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2> "$prefix/../man_warnings.txt")
-[ ! -s "$prefix/../man_warnings.txt" ] || fail "the man page formats with warnings: $(cat "$prefix/../man_warnings.txt")"
+text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2> "$work/man_warnings.txt")
+[ ! -s "$work/man_warnings.txt" ] || fail "the man page formats with warnings: $(cat "$work/man_warnings.txt")"
 for word in korvanth krzedit grfconv XDG_DATA_HOME "EXIT STATUS"; do
   grep -q "$word" <<< "$text" || fail "the man page does not tell of $word"
 done
@@ -65,8 +66,8 @@ for program in korvanth $programs; do
   help=$("$prefix/bin/$program" --help) || fail "$program --help failed"
   [[ $help == Usage:* ]] || fail "$program --help shows no usage"
   [ "$("$prefix/bin/$program" --version)" = "$program (Korvanth) $version" ] || fail "$program --version"
-  expect_status 2 "$prefix/bin/$program" --no-such-option 2> "$prefix/../refused.txt"
-  [ "$(cat "$prefix/../refused.txt")" = "$program: unknown argument \"--no-such-option\" (see $program --help)" ] ||
-    fail "$program refuses in: $(cat "$prefix/../refused.txt")"
+  expect_status 2 "$prefix/bin/$program" --no-such-option 2> "$work/refused.txt"
+  [ "$(cat "$work/refused.txt")" = "$program: unknown argument \"--no-such-option\" (see $program --help)" ] ||
+    fail "$program refuses in: $(cat "$work/refused.txt")"
 done
 echo "installed tree: $files files checked"

@@ -15,15 +15,17 @@ expect_status() {
 }
 
 # run_headless SCRIPT_TEXT HOME XDG_DATA_HOME COMMAND...: runs the command
-# with the script as KRZ_SCRIPT (written beside HOME) and that environment;
-# sets status and writes standard error to $errors.
+# with the script as KRZ_SCRIPT and that environment alone (XDG_DATA_HOME
+# unset when empty); sets status, and errors to the file of its standard
+# error. The script and that file lie beside HOME.
 run_headless() {
   local text=$1 home=$2 data=$3; shift 3
   mkdir -p "$home"
-  local script
-  script=$(mktemp "$home/../script.XXXXXX")
+  local beside script
+  beside=$(dirname "$home")
+  script=$(mktemp "$beside/script.XXXXXX")
   printf '%s' "$text" > "$script"
-  errors=$home/../errors.txt
+  errors=$beside/errors.txt
   status=0
   if [ -n "$data" ]; then
     env -i PATH="$PATH" HOME="$home" XDG_DATA_HOME="$data" KRZ_SCRIPT="$script" "$@" 2> "$errors" || status=$?
