@@ -1,8 +1,5 @@
 #include "common/machine.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -11,6 +8,7 @@
 #include "common/driver/driver.h"
 #include "common/failure.h"
 #include "common/files.h"
+#include "common/sibling_programs.h"
 
 namespace krz {
 
@@ -22,24 +20,6 @@ float timer_seconds(Machine& machine) {
 void beep(Machine& machine) { machine.driver.beep(); }
 
 void pace_tick(Machine& machine, double period_seconds) { machine.driver.pace(machine, period_seconds); }
-
-namespace {
-
-// The folder of the running executable, from the kernel's own record of it:
-// neither the current directory nor PATH has a say.
-std::filesystem::path own_folder() {
-    std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return {};
-    return self.parent_path();
-}
-
-bool is_executable_file(const std::filesystem::path& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-}  // namespace
 
 void run_program(Machine&, std::string_view program) {
     // A bare name only: nothing may lead out of the folder.

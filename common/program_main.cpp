@@ -13,6 +13,7 @@
 #include "common/keyboard.h"
 #include "common/machine.h"
 #include "common/screen.h"
+#include "common/sibling_programs.h"
 
 // How a hand-over reaches the next program: the harness unwinds this program
 // completely (files closed, driver shut down), then execs the named program
@@ -98,8 +99,11 @@ RunOutcome run_on_driver(Program program, Driver& driver, Screen* final_screen) 
     return outcome;
 }
 
-int program_main(std::string_view program_name, Program program) {
-    std::unique_ptr<Driver> driver = make_driver(program_name);
+int program_main(const ProgramInfo& info, Program program, int argc, const char* const* argv) {
+    const ArgumentAnswer arguments = read_arguments(info, argc, argv, std::cout, std::cerr);
+    if (!arguments.run) return arguments.status;
+    const std::string_view program_name = info.name;
+    std::unique_ptr<Driver> driver = make_driver(program_name, arguments.window);
     if (!driver) return exit_no_driver;
     const RunOutcome outcome = run_on_driver(program, *driver);
     if (outcome.hand_over_path.empty()) return outcome.status;
@@ -114,14 +118,12 @@ int program_main(std::string_view program_name, Program program) {
     std::cout.flush();
     std::fflush(nullptr);
     const std::string& path = outcome.hand_over_path;
-    const std::string name = path.substr(path.find_last_of('/') + 1);
-    char* const arguments[] = {const_cast<char*>(name.c_str()), nullptr};
-    ::execv(path.c_str(), arguments);
+    exec_program(path, {path.substr(path.find_last_of('/') + 1)});
 
     // The program could not be started: the failure path, on a fresh driver
     // (under a script it carries on with the rest that was handed over).
     const Failure failure(failure_text::file_not_found, outcome.hand_over_path);
-    driver = make_driver(program_name);
+    driver = make_driver(program_name, arguments.window);
     if (!driver) {
         std::cerr << failure.text() << " in " << failure.where() << "\n";
         return exit_failed;

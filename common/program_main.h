@@ -2,13 +2,15 @@
 // The one entry harness: picks the driver, runs a program, shows a failure,
 // ends or hands over.
 //
-// Exit statuses: 0 when the program ended itself, 1 after the failure path,
-// 2 when the driver could not start, 3 when the script ran out or met `end`.
+// Exit statuses: 0 when the program ended itself (or answered --help or
+// --version), 1 after the failure path, 2 when the driver could not start or
+// an argument was refused, 3 when the script ran out or met `end`.
 
 #include <string>
 #include <string_view>
 
 #include "common/driver/driver.h"
+#include "common/program_arguments.h"
 
 namespace krz {
 
@@ -33,8 +35,9 @@ struct RunOutcome {
 // driver is shut down in mode 0.
 RunOutcome run_on_driver(Program program, Driver& driver, struct Screen* final_screen = nullptr);
 
-// main() of every program: make_driver, run_on_driver, then exec the program
-// handed over to (with the rest of the script) or return the status.
-int program_main(std::string_view program_name, Program program);
+// main() of every program: the arguments answered (--help, --version, a bad
+// one ends it here), make_driver, run_on_driver, then exec the program handed
+// over to (with the rest of the script) or return the status.
+int program_main(const ProgramInfo& info, Program program, int argc, const char* const* argv);
 
 }  // namespace krz

@@ -1,4 +1,21 @@
 #include "common/program_main.h"
 #include "editor/menu.h"
 
-int main() { return krz::program_main("krzedit", krz::run_editor); }
+namespace {
+
+// The editor asks for its episode only after it has started, so its window
+// cannot name one.
+constexpr krz::ProgramInfo info{
+    "krzedit", "Korvanth editor",
+    "Usage: krzedit\n"
+    "The Korvanth level editor: builds the 100 rooms of an episode cell by cell,\n"
+    "in the level file of the current folder. It first asks for the episode (1-3).\n"
+    "\n"
+    "Menu: E edit rooms, V view the level map, G start grfconv, I initialise the\n"
+    "level file, H help, Q quit.\n"
+    "Room editor: arrow keys move the cursor, a cell key puts its code under it,\n"
+    "S saves, Q leaves, M picks a room on the map, L R U D open the next rooms.\n"};
+
+}  // namespace
+
+int main(int argc, char** argv) { return krz::program_main(info, krz::run_editor, argc, argv); }

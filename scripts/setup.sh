@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
           libbenchmark-dev libgif-dev imagemagick clang libclang-rt-14-dev
-          xvfb xauth)
+          xvfb xauth desktop-file-utils man-db dpkg-dev file)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

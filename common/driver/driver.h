@@ -30,9 +30,15 @@ public:
     virtual void shut_down(Machine&) {}
 };
 
+// How the window driver opens its window; the headless driver has none.
+struct WindowChoices {
+    std::string title;  // empty: the program's name
+    bool full_screen = false;
+};
+
 // The headless driver, when KRZ_SCRIPT names a script; otherwise the window
-// driver with the window titled by the program's name. Either may fail to
-// start: the reason goes to standard error and the result is null.
-std::unique_ptr<Driver> make_driver(std::string_view program_name);
+// driver. Either may fail to start: the reason goes to standard error and
+// the result is null.
+std::unique_ptr<Driver> make_driver(std::string_view program_name, const WindowChoices& window = {});
 
 }  // namespace krz

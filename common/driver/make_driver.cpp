@@ -29,11 +29,11 @@ bool read_script(const char* file, std::string& text) {
 
 }  // namespace
 
-std::unique_ptr<Driver> make_driver(std::string_view program_name) {
+std::unique_ptr<Driver> make_driver(std::string_view program_name, const WindowChoices& window) {
     const char* script_file = std::getenv("KRZ_SCRIPT");
     std::string error;
     if (script_file == nullptr) {
-        auto driver = make_window_driver(program_name, error);
+        auto driver = make_window_driver(program_name, error, window);
         if (!driver) std::cerr << program_name << ": " << error << "\n";
         return driver;
     }

@@ -1,5 +1,6 @@
-// The window driver: the frame buffer in a resizable SDL window, keys from
-// SDL's keyboard and text events, the bell through SDL audio.
+// The window driver: the frame buffer in a resizable SDL window with the
+// game's icon, keys from SDL's keyboard and text events and from game
+// controllers, the bell through SDL audio; the mouse pointer hides at rest.
 //
 // Frames go out only at polls and paced waits, and at most once per display
 // refresh, so a picture half drawn (an XOR erase before its redraw) is never
@@ -29,6 +30,8 @@
 #include <vector>
 
 #include "common/driver/headless_driver.h"
+#include "common/driver/window_controller.h"
+#include "common/driver/window_icon.h"
 #include "common/driver/window_keys.h"
 #include "common/driver/window_picture.h"
 #include "common/driver/window_sound.h"
@@ -58,6 +61,11 @@ constexpr int base_width = 640;
 constexpr int base_height = 480;
 constexpr int window_decoration_allowance = 64;
 constexpr int most_screenshots = 999;
+constexpr int window_icon_size = 64;
+// The mouse plays no part: its pointer hides when it has not moved for this long.
+constexpr auto pointer_rest = milliseconds(2000);
+// How often a waiting program looks for events while a controller is plugged in.
+constexpr auto controller_look_interval = milliseconds(5);
 
 std::string one_line(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
@@ -66,7 +74,10 @@ std::string one_line(std::string text) {
 
 class WindowDriver final : public Driver {
 public:
-    explicit WindowDriver(std::string_view title) : title_(title) {}
+    WindowDriver(std::string_view program_name, const WindowChoices& choices)
+        : program_name_(program_name), choices_(choices) {
+        if (choices_.title.empty()) choices_.title = program_name_;
+    }
     WindowDriver(const WindowDriver&) = delete;
     WindowDriver& operator=(const WindowDriver&) = delete;
     ~WindowDriver() override { close_all(); }
@@ -92,11 +103,18 @@ private:
     SDL_Surface* canvas_for(SDL_Surface* surface);
     // Sleeps until an event comes or the time is up, then takes the events.
     void wait_for_events(Machine& machine, Clock::duration longest);
+    void show_icon();
+    void hide_resting_pointer(Clock::time_point now);
+    void pointer_moved();
+    void controller_added(int device_index);
+    void controller_removed(SDL_JoystickID instance);
+    void controller_axis(Machine& machine, const SDL_ControllerAxisEvent& event);
     void toggle_full_screen();
     void save_screenshot(const Screen& screen) const;
     void close_all();
 
-    std::string title_;
+    std::string program_name_;
+    WindowChoices choices_;
     bool video_started_ = false;
     SDL_Window* window_ = nullptr;
     // Where frames are drawn when the window's surface is not 32 bits a
@@ -104,6 +122,17 @@ private:
     SDL_Surface* shadow_ = nullptr;
     WindowBell bell_;
     bool closed_ = false;  // the window was closed: every later poll ends the program
+
+    // The pointer and the game controllers.
+    bool pointer_shown_ = true;
+    Clock::time_point pointer_moved_at_{};
+    bool controllers_started_ = false;
+    struct Controller {
+        SDL_GameController* handle;
+        SDL_JoystickID instance;
+        StickArrows stick;
+    };
+    std::vector<Controller> controllers_;
 
     // Frames.
     Clock::duration frame_interval_ = std::chrono::microseconds(1'000'000 / fallback_refresh_hertz);
@@ -171,13 +200,15 @@ bool WindowDriver::open(std::string& error) {
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
         scale = std::max(1, std::min(usable.w / base_width,
                                      (usable.h - window_decoration_allowance) / base_height));
-    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               base_width * scale, base_height * scale, SDL_WINDOW_RESIZABLE);
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (choices_.full_screen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0u);
+    window_ = SDL_CreateWindow(choices_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               base_width * scale, base_height * scale, flags);
     if (window_ == nullptr) {
         error = one_line("cannot open a window: " + std::string(SDL_GetError()));
         return false;
     }
     SDL_SetWindowMinimumSize(window_, base_width / 2, base_height / 2);
+    show_icon();
     if (SDL_GetWindowSurface(window_) == nullptr) {
         error = one_line("cannot draw in the window: " + std::string(SDL_GetError()));
         return false;
@@ -188,14 +219,24 @@ bool WindowDriver::open(std::string& error) {
         display.refresh_rate >= 30 && display.refresh_rate <= 360)
         frame_interval_ = std::chrono::microseconds(1'000'000 / display.refresh_rate);
     SDL_StartTextInput();
-    // The mouse plays no part: its events would only wake a waiting program.
-    for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
-        SDL_EventState(type, SDL_IGNORE);
+    // The mouse plays no part but for its pointer, which hides when it rests:
+    // only its motion is heard, the rest would just wake a waiting program.
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL}) SDL_EventState(type, SDL_IGNORE);
+    pointer_moved_at_ = Clock::now();
+    // Controllers come and go as they are plugged in (those there already
+    // arrive as added too); a machine without any still plays.
+    controllers_started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     return true;
 }
 
 void WindowDriver::close_all() {
     bell_.close();
+    for (const Controller& controller : controllers_) SDL_GameControllerClose(controller.handle);
+    controllers_.clear();
+    if (controllers_started_) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        controllers_started_ = false;
+    }
     if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     shadow_ = nullptr;
@@ -292,6 +333,7 @@ void WindowDriver::take_queued_events(Machine& machine) {
     // A key's text input comes in the same batch as the key itself; a key
     // that gave none still went down.
     for (; keys_awaiting_text_ > 0; --keys_awaiting_text_) machine.keys.press_without_text();
+    hide_resting_pointer(Clock::now());
     if (closed_) throw ProgramEnd{};
 }
 
@@ -318,6 +360,13 @@ void WindowDriver::handle(Machine& machine, const SDL_Event& event) {
         }
         modifier_alone_ = false;
         break;
+    case SDL_MOUSEMOTION: pointer_moved(); break;
+    case SDL_CONTROLLERDEVICEADDED: controller_added(event.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: controller_removed(event.cdevice.which); break;
+    case SDL_CONTROLLERBUTTONDOWN:
+        if (const std::string key = controller_button_key(event.cbutton.button); !key.empty()) machine.keys.press(key);
+        break;
+    case SDL_CONTROLLERAXISMOTION: controller_axis(machine, event.caxis); break;
     case SDL_TEXTINPUT:
         if (keys_awaiting_text_ > 0) --keys_awaiting_text_;
         for (const char glyph : typed_text_keys(event.text.text)) machine.keys.press(std::string(1, glyph));
@@ -430,6 +479,14 @@ SDL_Surface* WindowDriver::canvas_for(SDL_Surface* surface) {
 }
 
 void WindowDriver::wait_for_events(Machine& machine, Clock::duration longest) {
+    // SDL reads controllers by asking them: while one is plugged in, its wait
+    // would wake every millisecond to do so. Looking every few milliseconds
+    // instead costs a fifth of that and keeps keys and buttons quick.
+    if (!controllers_.empty()) {
+        std::this_thread::sleep_for(std::min<Clock::duration>(longest, controller_look_interval));
+        take_events(machine, Clock::now());
+        return;
+    }
     // Whole milliseconds, rounded up so that a frame due soon is not spun for.
     const auto ms = std::chrono::ceil<milliseconds>(longest).count();
     // With an event to fill in: SDL does not wait when asked only to peek.
@@ -439,6 +496,57 @@ void WindowDriver::wait_for_events(Machine& machine, Clock::duration longest) {
     last_pump_ = Clock::now();
     if (got) handle(machine, event);
     take_queued_events(machine);
+}
+
+void WindowDriver::show_icon() {
+    std::vector<std::uint8_t> pixels = icon_rgba(window_icon_size);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), window_icon_size, window_icon_size, 32,
+                                                           window_icon_size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon == nullptr) return;  // a window without its icon still plays
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
+void WindowDriver::hide_resting_pointer(Clock::time_point now) {
+    if (!pointer_shown_ || now - pointer_moved_at_ < pointer_rest) return;
+    SDL_ShowCursor(SDL_DISABLE);
+    pointer_shown_ = false;
+}
+
+void WindowDriver::pointer_moved() {
+    pointer_moved_at_ = Clock::now();
+    if (pointer_shown_) return;
+    SDL_ShowCursor(SDL_ENABLE);
+    pointer_shown_ = true;
+}
+
+void WindowDriver::controller_added(int device_index) {
+    SDL_GameController* handle = SDL_GameControllerOpen(device_index);
+    if (handle == nullptr) return;
+    const SDL_JoystickID instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(handle));
+    for (const Controller& controller : controllers_) {
+        if (controller.instance == instance) {  // announced twice: opened once
+            SDL_GameControllerClose(handle);
+            return;
+        }
+    }
+    controllers_.push_back({handle, instance, {}});
+}
+
+void WindowDriver::controller_removed(SDL_JoystickID instance) {
+    const auto gone = std::find_if(controllers_.begin(), controllers_.end(),
+                                   [instance](const Controller& c) { return c.instance == instance; });
+    if (gone == controllers_.end()) return;
+    SDL_GameControllerClose(gone->handle);
+    controllers_.erase(gone);
+}
+
+void WindowDriver::controller_axis(Machine& machine, const SDL_ControllerAxisEvent& event) {
+    for (Controller& controller : controllers_) {
+        if (controller.instance != event.which) continue;
+        if (const std::string key = controller.stick.moved(event.axis, event.value); !key.empty())
+            machine.keys.press(key);
+    }
 }
 
 void WindowDriver::toggle_full_screen() {
@@ -454,23 +562,24 @@ void WindowDriver::save_screenshot(const Screen& screen) const {
     for (int number = 1; number <= most_screenshots; ++number) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "-%03d.png", number);
-        const std::string name = title_ + suffix;
+        const std::string name = program_name_ + suffix;
         std::error_code error;
         if (std::filesystem::exists(name, error) || error) continue;
         try {
             write_screen_png(screen, name);
         } catch (const Failure& failure) {
-            std::cerr << title_ << ": screenshot " << name << " not written: " << failure.text() << '\n';
+            std::cerr << program_name_ << ": screenshot " << name << " not written: " << failure.text() << '\n';
         }
         return;
     }
-    std::cerr << title_ << ": no free screenshot name left\n";
+    std::cerr << program_name_ << ": no free screenshot name left\n";
 }
 
 }  // namespace
 
-std::unique_ptr<Driver> make_window_driver(std::string_view title, std::string& error) {
-    auto driver = std::make_unique<WindowDriver>(title);
+std::unique_ptr<Driver> make_window_driver(std::string_view program_name, std::string& error,
+                                           const WindowChoices& window) {
+    auto driver = std::make_unique<WindowDriver>(program_name, window);
     if (!driver->open(error)) return nullptr;
     return driver;
 }

@@ -9,8 +9,10 @@
 
 namespace krz {
 
-// Opens a window titled with the program's name; null, with the reason in
-// error, when no display can be opened.
-std::unique_ptr<Driver> make_window_driver(std::string_view title, std::string& error);
+// Opens the window as chosen (titled with the program's name when no title
+// is given); null, with the reason in error, when no display can be opened.
+// The program's name also names its screenshots.
+std::unique_ptr<Driver> make_window_driver(std::string_view program_name, std::string& error,
+                                           const WindowChoices& window = {});
 
 }  // namespace krz

@@ -9,7 +9,6 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +25,7 @@
 #include <vector>
 
 #include "common/driver/headless_driver.h"
+#include "common/driver/window_controller.h"
 #include "common/driver/window_driver.h"
 #include "common/driver/window_keys.h"
 #include "common/driver/window_picture.h"
@@ -35,6 +35,7 @@
 #include "common/machine.h"
 #include "common/program_main.h"
 #include "common/screen.h"
+#include "tests/support/display.h"
 #include "tests/support/headless.h"
 
 namespace krz {
@@ -160,6 +161,50 @@ TEST(WindowKeys, TypedTextAndScriptsTypeTheSameKeys) {
         for (const std::string& key : script->front().keys) keys += key;
         EXPECT_EQ(keys, typed);
     }
+}
+
+// ---------------------------------------------------------------- controller meanings
+
+TEST(WindowController, ButtonsPressTheKeysTheyStandFor) {
+    const std::vector<std::pair<Uint8, std::string>> cases = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, key::up},       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, key::down},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, key::left},   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, key::right},
+        {SDL_CONTROLLER_BUTTON_A, " "},                 {SDL_CONTROLLER_BUTTON_START, "p"},
+        {SDL_CONTROLLER_BUTTON_BACK, "q"},              {SDL_CONTROLLER_BUTTON_B, ""},
+        {SDL_CONTROLLER_BUTTON_X, ""},                  {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, ""},
+        {SDL_CONTROLLER_BUTTON_INVALID, ""},            {SDL_CONTROLLER_BUTTON_MAX, ""},
+    };
+    for (const auto& [button, key] : cases) EXPECT_EQ(controller_button_key(button), key) << int(button);
+}
+
+TEST(WindowController, TheLeftStickPressesAnArrowOnceEachTimeItIsPushedToASide) {
+    constexpr Uint8 x = SDL_CONTROLLER_AXIS_LEFTX;
+    constexpr Uint8 y = SDL_CONTROLLER_AXIS_LEFTY;
+    struct Step {
+        Uint8 axis;
+        Sint16 value;
+        std::string pressed;
+    };
+    const std::vector<Step> steps = {
+        {x, 3000, ""},            // resting near the middle
+        {x, 20000, key::right},   // pushed right
+        {x, 32767, ""},           // further right: still the same side
+        {x, 14000, ""},           // between pushed and let go: still held
+        {x, 8000, ""},            // let go
+        {x, 20000, key::right},   // pushed right again
+        {y, -20000, key::up},     // on a slant: the axis moved last chooses
+        {x, 0, ""},               // only up is left, and it was pressed
+        {y, 0, ""},               // back in the middle
+        {y, 30000, key::down},
+        {y, -30000, key::up},     // straight over to the other side
+        {x, -30000, key::left},
+        {y, 0, ""},               // still left
+        {SDL_CONTROLLER_AXIS_RIGHTX, 30000, ""},  // other axes press nothing
+        {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000, ""},
+    };
+    StickArrows stick;
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        EXPECT_EQ(stick.moved(steps[i].axis, steps[i].value), steps[i].pressed) << "step " << i;
 }
 
 // ---------------------------------------------------------------- picture
@@ -411,45 +456,13 @@ TEST(WindowPicture, DrawingPartsGivesTheSameWindowAsDrawingTheWhole) {
 
 // ---------------------------------------------------------------- on a display
 
-bool have_display() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') return true;
-    }
-    return false;
-}
-
-constexpr const char* xvfb_run = "/usr/bin/xvfb-run";
-
 // The driver tests, run again in a child under a virtual X server.
-TEST(WindowDriverXvfb, DriverTestsPassOnAVirtualDisplay) {
-    if (have_display()) GTEST_SKIP() << "a display is here: the driver tests ran on it";
-    if (!std::filesystem::exists(xvfb_run)) GTEST_SKIP() << "no display and no xvfb-run";
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    // The driver draws into the window's surface, which X11 takes from shared
-    // memory, so no GL driver is loaded: those are unloaded again before the
-    // leak check, and what they keep could not be told apart from a leak of
-    // ours. What SDL's libraries keep for good is suppressed, for the child
-    // alone, by the file beside this one.
-    const std::string suppressions =
-        (std::filesystem::path(__FILE__).parent_path() / "window_driver_lsan.supp").string();
-    // Every test opens and closes its own connection to the X server, and an
-    // X server resets when its last client leaves: a window opened during
-    // the reset finds no display. -noreset keeps the server as it is. The
-    // sanitizer's own option parser splits at blanks, so the path is quoted
-    // for it too.
-    const std::string command = "LSAN_OPTIONS='suppressions=\"" + suppressions + "\"' SDL_AUDIODRIVER=dummy " +
-                                xvfb_run + " -a -s '-screen 0 1280x1024x24 -noreset' '" + self +
-                                "' --gtest_filter='WindowDriverOnDisplay.*'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << command;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << command;
-}
+TEST(WindowDriverXvfb, DriverTestsPassOnAVirtualDisplay) { test::rerun_on_virtual_display("WindowDriverOnDisplay.*"); }
 
 class WindowDriverOnDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!have_display()) GTEST_SKIP() << "no display";
+        if (!test::have_display()) GTEST_SKIP() << "no display";
         std::string error;
         driver_ = make_window_driver("window_test", error);
         ASSERT_NE(driver_, nullptr) << error;
@@ -570,6 +583,85 @@ TEST_F(WindowDriverOnDisplay, ClosingTheWindowEndsTheProgram) {
     // Whatever the program does next, it ends too.
     EXPECT_THROW(driver_->poll(*machine_), ProgramEnd);
     EXPECT_THROW(driver_->pace(*machine_, 0.01), ProgramEnd);
+}
+
+// The window this process has open: SDL numbers windows from 1 as they open.
+SDL_Window* the_open_window() {
+    for (Uint32 id = 1; id < 10000; ++id)
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+    return nullptr;
+}
+
+TEST_F(WindowDriverOnDisplay, TheWindowIsTitledAndStartsAsChosen) {
+    driver_->shut_down(*machine_);
+    std::string error;
+    for (const bool full_screen : {false, true}) {
+        auto driver = make_window_driver("krz2", error, {"Korvanth: episode 2", full_screen});
+        ASSERT_NE(driver, nullptr) << error;
+        SDL_Window* window = the_open_window();
+        ASSERT_NE(window, nullptr);
+        EXPECT_STREQ(SDL_GetWindowTitle(window), "Korvanth: episode 2");
+        EXPECT_EQ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP,
+                  full_screen);
+        Machine machine(*driver);
+        driver->shut_down(machine);
+    }
+    // Without a title of its own the window is named after the program.
+    auto driver = make_window_driver("grfconv", error);
+    ASSERT_NE(driver, nullptr) << error;
+    ASSERT_NE(the_open_window(), nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(the_open_window()), "grfconv");
+    Machine machine(*driver);
+    driver->shut_down(machine);
+}
+
+TEST_F(WindowDriverOnDisplay, ThePointerHidesAtRestAndComesBackWhenMoved) {
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    const auto rest = std::chrono::steady_clock::now() + std::chrono::milliseconds(2100);
+    while (std::chrono::steady_clock::now() < rest) poll_a_while();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 5;
+    ASSERT_EQ(SDL_PushEvent(&motion), 1);
+    poll_a_while();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    EXPECT_TRUE(machine_->keys.keys.empty());
+    EXPECT_EQ(machine_->keys.presses, 0u);
+}
+
+TEST_F(WindowDriverOnDisplay, AGameControllerPressesTheArrowsSpacePAndQ) {
+    test::VirtualController controller;
+    ASSERT_TRUE(controller.ready()) << SDL_GetError();
+    poll_a_while();  // the driver hears it plugged in
+    // Each button pressed and let go; only the press is a key.
+    for (const auto button : {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+                              SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+                              SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_BACK,
+                              SDL_CONTROLLER_BUTTON_B}) {
+        controller.button(button, true);
+        poll_a_while();
+        controller.button(button, false);
+        poll_a_while();
+    }
+    controller.axis(SDL_CONTROLLER_AXIS_LEFTX, 30000);
+    poll_a_while();
+    controller.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    controller.axis(SDL_CONTROLLER_AXIS_LEFTY, 30000);
+    poll_a_while();
+    const std::deque<std::string> expected = {key::up,    key::left, key::down,  key::right, " ",
+                                              "p",        "q",       key::right, key::down};
+    EXPECT_EQ(machine_->keys.keys, expected);
+}
+
+TEST_F(WindowDriverOnDisplay, TheControllersAIsAKeyThatEndsAWait) {
+    test::VirtualController controller;
+    ASSERT_TRUE(controller.ready()) << SDL_GetError();
+    poll_a_while();
+    controller.button(SDL_CONTROLLER_BUTTON_A, true);
+    wait_key(*machine_);  // returns: the press of A ended it
+    controller.button(SDL_CONTROLLER_BUTTON_A, false);
+    EXPECT_EQ(machine_->keys.keys, std::deque<std::string>{" "});  // and stays queued, as a key does
 }
 
 TEST_F(WindowDriverOnDisplay, ShowsEveryModeAndItsChanges) {
@@ -744,7 +836,7 @@ void show_modes_and_keys(Machine& machine) {
 }
 
 TEST(WindowDriverManual, DISABLED_ShowsModesAndKeys) {
-    if (!have_display()) GTEST_SKIP() << "no display";
+    if (!test::have_display()) GTEST_SKIP() << "no display";
     auto driver = open_manual_window("window_check");
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ(run_on_driver(show_modes_and_keys, *driver).status, exit_ended);
@@ -760,7 +852,7 @@ void wait_in_read_key_loop(Machine& machine) {
 }
 
 TEST(WindowDriverManual, DISABLED_WaitsForAKey) {
-    if (!have_display()) GTEST_SKIP() << "no display";
+    if (!test::have_display()) GTEST_SKIP() << "no display";
     auto driver = open_manual_window("window_wait");
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ(run_on_driver(wait_in_read_key_loop, *driver).status, exit_ended);

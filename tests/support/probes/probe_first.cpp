@@ -29,4 +29,6 @@ void probe_first(krz::Machine& machine) {
 
 }  // namespace
 
-int main() { return krz::program_main("probe_first", probe_first); }
+int main(int argc, char** argv) {
+    return krz::program_main({"probe_first", "probe_first", ""}, probe_first, argc, argv);
+}

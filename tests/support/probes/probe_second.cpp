@@ -22,4 +22,6 @@ void probe_second(krz::Machine& machine) {
 
 }  // namespace
 
-int main() { return krz::program_main("probe_second", probe_second); }
+int main(int argc, char** argv) {
+    return krz::program_main({"probe_second", "probe_second", ""}, probe_second, argc, argv);
+}

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# check_launcher.sh PREFIX WORK CASE: the installed launcher, run headless
+# with a scratch HOME and XDG_DATA_HOME under WORK.
+set -euo pipefail
+. "$(dirname "$0")/checks.sh"
+prefix=$1 work=$2 case=$3
+rm -rf "$work"
+mkdir -p "$work"
+home=$work/home
+installed=$prefix/share/korvanth
+
+case $case in
+first_start)
+  # No XDG_DATA_HOME: the folder goes below HOME, filled with the whole episode.
+  run_headless "$(title_script "$work/title.txt")" "$home" "" "$prefix/bin/korvanth" 2
+  [ "$status" -eq 3 ] || fail "the game ended with $status: $(cat "$errors")"
+  expect_title "$work/title.txt" 2
+  diff -r "$installed/episode2" "$home/.local/share/korvanth/episode2" > /dev/null ||
+    fail "the player's folder is not a copy of the installed episode"
+  [ ! -e "$home/.local/share/korvanth/episode1" ] || fail "a folder was made for an episode not started"
+  ;;
+relocated)
+  # The tree moved elsewhere still finds its programs and episodes; the
+  # game takes the window choice handed on (the headless driver has no window).
+  cp -a "$prefix" "$work/moved"
+  run_headless "$(title_script "$work/title.txt")" "$home" "$work/data" "$work/moved/bin/korvanth" --fullscreen
+  [ "$status" -eq 3 ] || fail "the moved game ended with $status: $(cat "$errors")"
+  expect_title "$work/title.txt" 1
+  cmp -s "$installed/episode1/levels.001" "$work/data/korvanth/episode1/levels.001" || fail "no level file copied"
+  ;;
+save)
+  # A new game quit with "y": the saved game lands in the player's folder.
+  run_headless $'key 1\nwait 1\nkey space\nwait 2\nkey q\nwait 2\ntype y\nkey enter\nwait 5\n' \
+    "$home" "$work/data" "$prefix/bin/korvanth" 3
+  [ "$status" -eq 0 ] || fail "the game ended with $status: $(cat "$errors")"
+  [ -f "$work/data/korvanth/episode3/savegame.003" ] || fail "no saved game in the player's folder"
+  [ -f "$work/data/korvanth/episode3/robostat.003" ] || fail "no orb record in the player's folder"
+  [ ! -e "$installed/episode3/savegame.003" ] || fail "the saved game went into the installed tree"
+  ;;
+kept_level)
+  # An edited level file stays when the installed one changes; a lost picture comes back.
+  cp -a "$prefix" "$work/tree"
+  run_headless "$(title_script "$work/title.txt")" "$home" "$work/data" "$work/tree/bin/korvanth" edit
+  player=$work/data/korvanth/episode1
+  [ -f "$player/levels.001" ] || fail "the editor's start copied no level file: $(cat "$errors")"
+  printf 'edited' > "$player/levels.001"
+  printf 'newer' > "$work/tree/share/korvanth/episode1/levels.001"
+  rm "$player/title1.123"
+  run_headless "$(title_script "$work/title.txt")" "$home" "$work/data" "$work/tree/bin/korvanth"
+  [ "$status" -eq 3 ] || fail "the game ended with $status: $(cat "$errors")"
+  [ "$(cat "$player/levels.001")" = edited ] || fail "the player's edited level file was overwritten"
+  cmp -s "$player/title1.123" "$installed/episode1/title1.123" || fail "the missing picture was not copied again"
+  ;;
+unwritable)
+  # A file where the folder should be: one line naming it, status 2, no program started.
+  mkdir -p "$home"
+  printf 'in the way' > "$work/data"
+  run_headless "$(title_script "$work/title.txt")" "$home" "$work/data" "$prefix/bin/korvanth" 1
+  [ "$status" -eq 2 ] || fail "status $status, not 2"
+  [ "$(wc -l < "$errors")" -eq 1 ] || fail "not one line: $(cat "$errors")"
+  grep -q "^korvanth: cannot make the folder \"$work/data/korvanth/episode1\"" "$errors" ||
+    fail "the message names no folder: $(cat "$errors")"
+  [ ! -e "$work/title.txt" ] || fail "the game started all the same"
+  if [ "$(id -u)" -ne 0 ]; then  # permissions bind everyone but root
+    mkdir -p "$work/locked/korvanth/episode1"
+    chmod a-w "$work/locked/korvanth/episode1"
+    run_headless "" "$home" "$work/locked" "$prefix/bin/korvanth"
+    chmod u+w "$work/locked/korvanth/episode1"
+    [ "$status" -eq 2 ] && grep -q "cannot write in the folder" "$errors" || fail "locked folder: $(cat "$errors")"
+  fi
+  ;;
+*) fail "no such case $case" ;;
+esac
+echo "launcher: $case checked"

@@ -1,0 +1,67 @@
+#include "tests/support/display.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace krz::test {
+
+namespace {
+constexpr const char* xvfb_run = "/usr/bin/xvfb-run";
+}  // namespace
+
+bool have_display() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
+
+void rerun_on_virtual_display(std::string_view filter) {
+    if (have_display()) GTEST_SKIP() << "a display is here: the tests ran on it";
+    if (!std::filesystem::exists(xvfb_run)) GTEST_SKIP() << "no display and no xvfb-run";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    // The window driver draws into the window's surface, which X11 takes from
+    // shared memory, so no GL driver is loaded: those are unloaded again
+    // before the leak check, and what they keep could not be told apart from
+    // a leak of ours. What SDL's libraries keep for good is suppressed, for
+    // the child alone, by the file beside this one.
+    const std::string suppressions =
+        (std::filesystem::path(__FILE__).parent_path() / "window_lsan.supp").string();
+    // Every test opens and closes its own connection to the X server, and an
+    // X server resets when its last client leaves: a window opened during
+    // the reset finds no display. -noreset keeps the server as it is. The
+    // sanitizer's own option parser splits at blanks, so the path is quoted
+    // for it too.
+    const std::string command = "LSAN_OPTIONS='suppressions=\"" + suppressions + "\"' SDL_AUDIODRIVER=dummy " +
+                                xvfb_run + " -a -s '-screen 0 1280x1024x24 -noreset' '" + self +
+                                "' --gtest_filter='" + std::string(filter) + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << command;
+}
+
+VirtualController::VirtualController() {
+    device_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                        SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (device_ >= 0) joystick_ = SDL_JoystickOpen(device_);
+}
+
+VirtualController::~VirtualController() {
+    if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
+    if (device_ >= 0) SDL_JoystickDetachVirtual(device_);
+}
+
+void VirtualController::button(SDL_GameControllerButton button, bool down) {
+    SDL_JoystickSetVirtualButton(joystick_, button, down ? SDL_PRESSED : SDL_RELEASED);
+}
+
+void VirtualController::axis(SDL_GameControllerAxis axis, Sint16 value) {
+    SDL_JoystickSetVirtualAxis(joystick_, axis, value);
+}
+
+}  // namespace krz::test

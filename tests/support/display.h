@@ -1,0 +1,39 @@
+#pragma once
+// Tests that open windows: they run on the display there is, or else again
+// in a child under a virtual X server (xvfb-run), and are skipped when
+// neither can be had.
+
+#include <SDL2/SDL.h>
+
+#include <string_view>
+
+namespace krz::test {
+
+// A display to open windows on is named in the environment.
+bool have_display();
+
+// The body of the one test that reruns this test program under xvfb-run,
+// selecting the tests of the filter (a --gtest_filter pattern); it fails when
+// any of them fails there. It skips when a display is here (the tests ran on
+// it) or when xvfb-run is not installed.
+void rerun_on_virtual_display(std::string_view filter);
+
+// A virtual game controller (SDL's virtual joystick), plugged in for the
+// object's lifetime: a window driver open meanwhile hears it come and go.
+class VirtualController {
+public:
+    VirtualController();
+    ~VirtualController();
+    VirtualController(const VirtualController&) = delete;
+    VirtualController& operator=(const VirtualController&) = delete;
+    // False when SDL would not make one (SDL_GetError tells why).
+    bool ready() const { return joystick_ != nullptr; }
+    void button(SDL_GameControllerButton button, bool down);
+    void axis(SDL_GameControllerAxis axis, Sint16 value);
+
+private:
+    int device_ = -1;
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+}  // namespace krz::test
