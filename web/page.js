@@ -244,6 +244,11 @@
     }
 
     const errors = [];
+    const ended = (status) => {
+      krz.status = status;
+      const detail = status === 2 && errors.length > 0 ? `\n${errors.join('\n')}` : '';
+      tell(endedText(program, status) + detail, true);
+    };
     const folder = script === null ? `/saves/${episode}` : '/run';
     window.Module = {
       canvas,
@@ -274,11 +279,10 @@
         copyFolder(FS, '/play', folder);
         FS.chdir(folder);
         if (script === null) watchFolder(FS, folder);
-      },
-      onExit: (status) => {
-        krz.status = status;
-        const detail = status === 2 && errors.length > 0 ? `\n${errors.join('\n')}` : '';
-        tell(endedText(program, status) + detail, true);
+        // main is called here rather than by the runtime, so that its status
+        // is known also when it returns after the browser has had turns.
+        Promise.resolve(Module.ccall('main', 'number', [], [], { async: true })).then(ended, (error) =>
+          Module.onAbort(error.message));
       },
       onAbort: (reason) => {
         krz.status = krz.status ?? 1;
