@@ -139,9 +139,9 @@
       storage.changed = false;
       return new Promise((resolve) => {
         try {
-          Module.FS.syncfs(false, (error) => resolve(error ? storage.lastFile : null));
+          Module.FS.syncfs(false, (error) => resolve(error ? storageRefused() : null));
         } catch (error) {
-          resolve(storage.lastFile);
+          resolve(storageRefused());
         }
       });
     },
@@ -157,8 +157,13 @@
     },
   };
 
-  // The episode's folder and what was written into it since the last sync.
-  const storage = { changed: false, lastFile: '' };
+  // The episode's folder: what was written into it since the last sync, and
+  // the file whose write the storage last refused.
+  const storage = { changed: false, lastFile: '', refused: null };
+  const storageRefused = () => {
+    storage.refused = storage.lastFile;
+    return storage.lastFile;
+  };
 
   function copyFolder(FS, from, to) {
     for (const name of FS.readdir(from)) {
@@ -169,11 +174,13 @@
 
   // Every write, rename and removal in the folder goes through these.
   function watchFolder(FS, folder) {
-    const inFolder = (path) => typeof path === 'string' && path.startsWith(`${folder}/`);
+    // The system calls name files relative to the current folder.
+    const inFolder = (path) => typeof path === 'string' &&
+      (path.startsWith('/') ? path : `${FS.cwd()}/${path}`).startsWith(`${folder}/`);
     const note = (path) => {
       if (!inFolder(path)) return;
       storage.changed = true;
-      storage.lastFile = path.slice(folder.length + 1);
+      storage.lastFile = path.slice(path.lastIndexOf('/') + 1);
     };
     const { write, rename, unlink } = FS;
     FS.write = (stream, ...rest) => {
@@ -246,7 +253,10 @@
     const errors = [];
     const ended = (status) => {
       krz.status = status;
-      const detail = status === 2 && errors.length > 0 ? `\n${errors.join('\n')}` : '';
+      let detail = status === 2 && errors.length > 0 ? `\n${errors.join('\n')}` : '';
+      if (storage.refused !== null) {
+        detail += `\nDisk full: this browser's storage refused ${storage.refused}; it keeps what was saved before.`;
+      }
       tell(endedText(program, status) + detail, true);
     };
     const folder = script === null ? `/saves/${episode}` : '/run';

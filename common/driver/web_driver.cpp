@@ -9,8 +9,9 @@
 //
 // Saved files: the program's folder lives in the browser's storage. When the
 // program has written into it, the next poll writes the folder back, whole or
-// not at all; a refused write ends in the failure path as "Disk full", and
-// the storage keeps what it held before.
+// not at all; a refused write ends in the failure path as "Disk full" (or,
+// when the program has already ended, is told by the page), and the storage
+// keeps what it held before.
 
 #include <algorithm>
 #include <string>
@@ -135,11 +136,10 @@ void WebDriver::pace(Machine& machine, double period_seconds) {
 
 void WebDriver::shut_down(Machine& machine) {
     canvas_.show(machine.screen);
-    try {
-        keep_files();
-    } catch (const Failure&) {
-        // The program has ended; the storage keeps what it had before.
-    }
+    // Past the program's end no failure path is left: a refused write here
+    // is told by the page, and the storage keeps what it held before.
+    std::string failed_file;
+    if (web::storage_changed()) web::sync_storage(failed_file);
 }
 
 class WebScriptDriver final : public Driver {

@@ -1,6 +1,7 @@
 // The page played as a person plays it, in headless Chromium:
 //   keys    real key presses: the title, "1", the start room, the tank moved
-//   saves   quit with "Y", reload (and restart the browser), "2": the game comes back
+//   saves   quit with "Y", reload (and restart the browser), "2": the game comes back;
+//           a save the storage refuses ends as "Disk full" and keeps the one before
 //   bad     an unknown episode, a bad script line, a missing script and missing data
 //           each give a clear message on the page and nothing unhandled
 //
@@ -125,6 +126,27 @@ async function saves(server) {
       await page.waitForFunction(() => window.krz.titleShownAt !== null, { timeout: 20000 });
       await pause(500);
       await resumed(page, 'after a reload');
+
+      // A save that the storage refuses: "Disk full", and the game saved
+      // before is still there after the next reload.
+      await page.evaluate(() => {
+        IDBObjectStore.prototype.put = () => {
+          throw new DOMException('The storage is full', 'QuotaExceededError');
+        };
+      });
+      await page.keyboard.press('ArrowLeft');
+      await pause(1000);
+      await page.keyboard.press('q');
+      await pause(500);
+      await page.keyboard.type('Y');
+      await page.keyboard.press('Enter');
+      await waitForStatus(page, 20000);
+      const message = await page.evaluate(() => window.krz.message);
+      check(message.includes('Disk full') && message.includes('savegame.001'), `a refused save: ${message}`);
+      await page.reload();
+      await page.waitForFunction(() => window.krz.titleShownAt !== null, { timeout: 20000 });
+      await pause(500);
+      await resumed(page, 'after a refused save');
     } finally {
       await browser.close();
     }
