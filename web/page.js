@@ -6,8 +6,9 @@
 // What a test reads, in window.krz: files (a script's shots as PNG data
 // URLs and its text grids as strings, by the script's file names), status
 // (the program's exit status once it ends), message (what the page told the
-// player) and titleShownAt (milliseconds from navigation to the first picture
-// outside the text console).
+// player), titleShownAt (milliseconds from navigation to the first picture
+// outside the text console) and ranFor (milliseconds from the program's
+// start to its end).
 //
 // Choices of this page: an episode runs in a folder of its own (/saves/N),
 // kept in IndexedDB; a script run gets a fresh folder that is not kept, so it
@@ -26,7 +27,7 @@
   const notice = document.getElementById('notice');
   const noticeText = document.getElementById('notice-text');
   const startAgain = document.getElementById('start-again');
-  const krz = (window.krz = { files: {}, status: null, message: '', titleShownAt: null });
+  const krz = (window.krz = { files: {}, status: null, message: '', titleShownAt: null, startedAt: null, ranFor: null });
 
   function tell(text, offerRestart) {
     krz.message = text;
@@ -252,6 +253,7 @@
 
     const errors = [];
     const ended = (status) => {
+      krz.ranFor = performance.now() - krz.startedAt;
       krz.status = status;
       let detail = status === 2 && errors.length > 0 ? `\n${errors.join('\n')}` : '';
       if (storage.refused !== null) {
@@ -291,6 +293,7 @@
         if (script === null) watchFolder(FS, folder);
         // main is called here rather than by the runtime, so that its status
         // is known also when it returns after the browser has had turns.
+        krz.startedAt = performance.now();
         Promise.resolve(Module.ccall('main', 'number', [], [], { async: true })).then(ended, (error) =>
           Module.onAbort(error.message));
       },
