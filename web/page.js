@@ -80,22 +80,24 @@
 
   canvas.addEventListener('keydown', (event) => {
     startAudio();
-    if (event.key === 'F11' || (event.key === 'Enter' && event.altKey)) {
-      if (event.altKey) {
-        event.preventDefault();
-        toggleFullScreen();
-      }
+    if (event.key === 'Enter' && event.altKey) {
+      event.preventDefault();
+      toggleFullScreen();
       return;
     }
-    if (event.key === 'F12' || (event.ctrlKey && !namedKeys[event.key]) || event.metaKey) return;
+    // F11, F12 and the browser's Ctrl shortcuts stay the browser's.
+    if (event.key === 'F11' || event.key === 'F12' || (event.ctrlKey && !namedKeys[event.key]) || event.metaKey) return;
     event.preventDefault();  // arrows, space, Tab and the F-keys stay with the game
     if (event.repeat && modifiers.has(event.key)) return;
     keys.push(keyName(event));
     if (keyArrived) keyArrived();
   });
-  canvas.addEventListener('mousedown', () => {
+  canvas.parentElement.addEventListener('mousedown', (event) => {
     startAudio();
-    canvas.focus();
+    if (event.target.tagName !== 'BUTTON') {
+      event.preventDefault();  // the click must not take the focus away again
+      canvas.focus();
+    }
   });
 
   const page = {

@@ -25,8 +25,12 @@ namespace krz {
 namespace {
 
 constexpr double frame_milliseconds = 1000.0 / 60.0;
-// A program busy without pacing hands the browser its turn this often.
+// A program busy without pacing hands the browser its turn this often. One
+// that paces its ticks has turns at its paced waits alone: a key that came
+// in between two polls of one tick (the game reads twice a tick) would be
+// lost, as the game drops a key it meets on its second read.
 constexpr double busy_turn_milliseconds = 10.0;
+constexpr double paced_loop_milliseconds = 250.0;
 // Polls with nothing drawn (and no paced tick) before a poll may sleep, and
 // for how long nothing was drawn, as in the window.
 constexpr int idle_polls_before_sleeping = 3;
@@ -102,7 +106,7 @@ void WebDriver::poll(Machine& machine) {
     if (waiting) {
         canvas_.show(machine.screen);  // what the program waits with is on the canvas
         web::wait_for_page_key(idle_sleep_milliseconds);
-    } else if (now - last_turn_ >= busy_turn_milliseconds) {
+    } else if (now - last_turn_ >= busy_turn_milliseconds && now - last_tick_ >= paced_loop_milliseconds) {
         web::give_turn(0);
     } else {
         return;
@@ -118,6 +122,7 @@ void WebDriver::pace(Machine& machine, double period_seconds) {
     double now = web::page_milliseconds();
     present_when_due(machine.screen, now);
     const double target = last_tick_ + period;
+    double wait = 0;
     if (!ticked_ || now >= target + period) {
         // The first tick, or one late by a whole period: count again from now
         // rather than racing through the ticks that were missed.
@@ -125,9 +130,10 @@ void WebDriver::pace(Machine& machine, double period_seconds) {
         last_tick_ = now;
     } else {
         // A tick a little late keeps the beat: the next one comes sooner.
-        if (now < target) web::give_turn(static_cast<int>(target - now));
+        wait = std::max(0.0, target - now);
         last_tick_ = target;
     }
+    web::give_turn(static_cast<int>(wait));  // late or not, the browser gets its turn
     now = web::page_milliseconds();
     last_turn_ = now;
     take_keys(machine);

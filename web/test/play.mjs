@@ -58,24 +58,48 @@ function nativeStartRoom() {
   }
 }
 
+// Polls the canvas until the picture passes the test; a failure (and the
+// last picture) when it never does. The page plays in real time, so every
+// step waits for what it expects to see rather than for a fixed time.
+async function screenWhen(page, test, what, timeout = 15000) {
+  const started = Date.now();
+  for (;;) {
+    const picture = await canvasPicture(page);
+    if (test(picture)) return picture;
+    if (Date.now() - started > timeout) {
+      failures.push(`never seen: ${what}`);
+      return picture;
+    }
+    await pause(100);
+  }
+}
+
+// The picture once it has stopped changing (the tank held by a wall).
+async function settledScreen(page, what) {
+  let last = await canvasPicture(page);
+  return screenWhen(page, (picture) => {
+    const same = likeness(picture, last) === 1;
+    last = picture;
+    return same;
+  }, what);
+}
+
+const changedFrom = (before) => (picture) => likeness(picture, before) < 1;
+
 async function keys(server) {
   const browser = await launch();
   try {
+    const expected = nativeStartRoom();
     const page = await openEpisode(browser, `${server.url}?episode=1`);
     const title = await canvasPicture(page);
     await page.keyboard.press('1');
-    await pause(1500);
-    const start = await canvasPicture(page);
-    const expected = nativeStartRoom();
-    check(likeness(start, expected) > 0.97, `after "1" the page shows no start room (${likeness(start, expected)})`);
+    const start = await screenWhen(page, (picture) => likeness(picture, expected) > 0.97, 'the start room after "1"');
     check(likeness(start, title) < 0.9, 'the title is still shown after "1"');
-    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Space');  // the key that the room's entry waits for
+    const standing = await settledScreen(page, 'the tank standing');
     await page.keyboard.press('ArrowRight');
-    await page.keyboard.press('Space');
-    await pause(1500);
-    const moved = await canvasPicture(page);
-    check(likeness(moved, start) < 0.9999, 'the tank did not move');
-    check(likeness(moved, expected) > 0.9, 'the arrows left the start room');
+    const moved = await screenWhen(page, changedFrom(standing), 'the tank moved by the right arrow');
+    check(likeness(moved, expected) > 0.9, 'the arrow left the start room');
     check(await page.evaluate(() => window.scrollX === 0 && window.scrollY === 0), 'the keys scrolled the page');
     check(page.errors.length === 0, `errors in the page: ${page.errors.join('; ')}`);
   } finally {
@@ -86,9 +110,19 @@ async function keys(server) {
 // The saved file as the page's program folder holds it.
 const savedFile = (page) => page.evaluate(() => new TextDecoder().decode(Module.FS.readFile('/saves/1/savegame.001')));
 
+async function quitSaving(page) {
+  const playing = await canvasPicture(page);
+  await page.keyboard.press('q');
+  await screenWhen(page, (picture) => likeness(picture, playing) < 0.5, 'the question whether to save');
+  await page.keyboard.type('Y');
+  await page.keyboard.press('Enter');
+  return waitForStatus(page, 20000);
+}
+
 async function saves(server) {
   const profile = mkdtempSync(join(tmpdir(), 'krz-profile-'));
   const address = `${server.url}?episode=1`;
+  const start = nativeStartRoom();
   let saved;
   let savedText;
   // The saved room, place, keys and strength come back: the file is the one
@@ -97,34 +131,34 @@ async function saves(server) {
   const resumed = async (page, when) => {
     check((await savedFile(page)) === savedText, `the saved game is not in the storage ${when}`);
     await page.keyboard.press('2');
-    await pause(1000);
+    const room = await screenWhen(page, (picture) => likeness(picture, start) > 0.97, `the saved room ${when}`);
     await page.keyboard.press('Space');  // the key that the room's entry waits for
-    await pause(1000);
-    const alike = likeness(await canvasPicture(page), saved);
-    check(alike > 0.99, `the saved game did not come back ${when} (${alike} like the saved game)`);
+    await screenWhen(page, (picture) => likeness(picture, saved) > 0.99 && likeness(picture, room) < 1,
+      `the saved game ${when}`);
     check(page.errors.length === 0, `errors in the page ${when}: ${page.errors.join('; ')}`);
+  };
+  const reload = async (page) => {
+    await page.reload();
+    await page.waitForFunction(() => window.krz.titleShownAt !== null, { timeout: 20000 });
+    await pause(500);
   };
   try {
     let browser = await launch(profile);
     try {
       const page = await openEpisode(browser, address);
       await page.keyboard.press('1');
-      await pause(1000);
-      await page.keyboard.press('Space');  // the key that the room's entry waits for
+      await screenWhen(page, (picture) => likeness(picture, start) > 0.97, 'the start room');
+      await page.keyboard.press('Space');
+      const standing = await settledScreen(page, 'the tank standing');
+      // Right to the wall: a place and a facing unlike the start.
       await page.keyboard.press('ArrowRight');
-      await pause(2000);
-      saved = await canvasPicture(page);
-      await page.keyboard.press('q');
-      await pause(500);
-      await page.keyboard.type('Y');
-      await page.keyboard.press('Enter');
-      check((await waitForStatus(page, 20000)) === 0, 'the game did not end after "Y"');
+      await screenWhen(page, changedFrom(standing), 'the tank moving');
+      saved = await settledScreen(page, 'the tank at the wall');
+      check((await quitSaving(page)) === 0, 'the game did not end after "Y"');
       check(await page.evaluate(() => !document.getElementById('start-again').hidden), 'no offer to start again');
       savedText = await savedFile(page);
       check(/^55\r\n/.test(savedText), `no saved game of room 55: ${JSON.stringify(savedText)}`);
-      await page.reload();
-      await page.waitForFunction(() => window.krz.titleShownAt !== null, { timeout: 20000 });
-      await pause(500);
+      await reload(page);
       await resumed(page, 'after a reload');
 
       // A save that the storage refuses: "Disk full", and the game saved
@@ -134,18 +168,13 @@ async function saves(server) {
           throw new DOMException('The storage is full', 'QuotaExceededError');
         };
       });
+      const before = await canvasPicture(page);
       await page.keyboard.press('ArrowLeft');
-      await pause(1000);
-      await page.keyboard.press('q');
-      await pause(500);
-      await page.keyboard.type('Y');
-      await page.keyboard.press('Enter');
-      await waitForStatus(page, 20000);
+      await screenWhen(page, changedFrom(before), 'the tank moving left');
+      await quitSaving(page);
       const message = await page.evaluate(() => window.krz.message);
       check(message.includes('Disk full') && message.includes('savegame.001'), `a refused save: ${message}`);
-      await page.reload();
-      await page.waitForFunction(() => window.krz.titleShownAt !== null, { timeout: 20000 });
-      await pause(500);
+      await reload(page);
       await resumed(page, 'after a refused save');
     } finally {
       await browser.close();
