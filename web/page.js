@@ -257,7 +257,8 @@
     const ended = (status) => {
       krz.ranFor = performance.now() - krz.startedAt;
       krz.status = status;
-      let detail = status === 2 && errors.length > 0 ? `\n${errors.join('\n')}` : '';
+      // What the program said on its way out: its failure, or why it could not start.
+      let detail = (status === 1 || status === 2) && errors.length > 0 ? `\n${errors.join('\n')}` : '';
       if (storage.refused !== null) {
         detail += `\nDisk full: this browser's storage refused ${storage.refused}; it keeps what was saved before.`;
       }

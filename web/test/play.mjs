@@ -2,8 +2,8 @@
 //   keys    real key presses: the title, "1", the start room, the tank moved
 //   saves   quit with "Y", reload (and restart the browser), "2": the game comes back;
 //           a save the storage refuses ends as "Disk full" and keeps the one before
-//   bad     an unknown episode, a bad script line, a missing script and missing data
-//           each give a clear message on the page and nothing unhandled
+//   bad     an unknown episode, a bad script line, a failure, a missing script and
+//           missing data each give a clear message on the page and nothing unhandled
 //
 // node play.mjs CASE SITE NATIVE_KRZ1 PLAY_FOLDER_1
 
@@ -214,6 +214,12 @@ async function bad(server) {
       page.evaluateOnNewDocument(() => { window.krzScriptText = 'wait 5\njump 3\n'; }));
     check(result.status === 2 && result.message.includes('line 2: unknown command "jump"'),
       `bad script line: ${result.status} ${result.message}`);
+
+    // The failure path, then the end of the program: the page says why.
+    result = await messageOf(browser, `${server.url}?episode=1`, (page) =>
+      page.evaluateOnNewDocument(() => { window.krzScriptText = 'wait 5\nkey 2\nwait 5\nkey space\nwait 5\n'; }));
+    check(result.status === 1 && result.message.includes('ended after a failure') &&
+      result.message.includes('File not found in savegame.001'), `a failure: ${result.status} ${result.message}`);
 
     result = await messageOf(browser, `${server.url}?episode=2&script=nowhere.script`);
     check(result.message.includes('The script nowhere.script cannot be loaded'), `missing script: ${result.message}`);
