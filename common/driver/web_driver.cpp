@@ -1,4 +1,5 @@
-// The web driver for play in the page.
+// The web driver for play in the page (a script run in the page has its own,
+// in web_script_driver.cpp).
 //
 // Frames go out at polls and paced waits, at most once per display frame, so
 // a picture half drawn is never shown. The browser gets its turn at every
@@ -148,40 +149,8 @@ void WebDriver::shut_down(Machine& machine) {
     if (web::storage_changed()) web::sync_storage(failed_file);
 }
 
-class WebScriptDriver final : public Driver {
-public:
-    explicit WebScriptDriver(std::unique_ptr<HeadlessDriver> script) : script_(std::move(script)) {}
-
-    void poll(Machine& machine) override {
-        const double now = web::page_milliseconds();
-        if (now - last_turn_ >= script_turn_milliseconds) {
-            canvas_.show(machine.screen);
-            web::give_turn(0);
-            last_turn_ = web::page_milliseconds();
-        }
-        script_->poll(machine);
-    }
-    double clock_seconds() override { return script_->clock_seconds(); }
-    void pace(Machine& machine, double period_seconds) override { script_->pace(machine, period_seconds); }
-    void beep() override { script_->beep(); }
-    std::string hand_over_script() override { return script_->hand_over_script(); }
-    void shut_down(Machine& machine) override { canvas_.show(machine.screen); }
-
-private:
-    // A script runs as fast as it can; the canvas follows it this often.
-    static constexpr double script_turn_milliseconds = 50.0;
-
-    std::unique_ptr<HeadlessDriver> script_;
-    web::PageCanvas canvas_;
-    double last_turn_ = 0;
-};
-
 }  // namespace
 
 std::unique_ptr<Driver> make_web_driver() { return std::make_unique<WebDriver>(); }
-
-std::unique_ptr<Driver> make_web_script_driver(std::unique_ptr<HeadlessDriver> script) {
-    return std::make_unique<WebScriptDriver>(std::move(script));
-}
 
 }  // namespace krz
