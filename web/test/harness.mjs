@@ -2,6 +2,7 @@
 // port of 127.0.0.1, Debian's Chromium driven headless, and PNG decoding.
 
 import { createServer } from 'node:http';
+import { existsSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -16,6 +17,9 @@ const types = {
 // Serves the files of root (and nothing above it); resolves to its address
 // and a close() that stops it.
 export function serve(root) {
+  if (!existsSync(join(root, 'index.html'))) {
+    throw new Error(`no page in ${root}: build it first with bash scripts/web.sh --no-serve`);
+  }
   const server = createServer(async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
     const file = join(root, path.endsWith('/') ? `${path}index.html` : path);
