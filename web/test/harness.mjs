@@ -14,9 +14,9 @@ const types = {
   '.script': 'text/plain; charset=utf-8',
 };
 
-// Serves the files of root (and nothing above it); resolves to its address
-// and a close() that stops it.
-export function serve(root) {
+// Serves the files of root (and nothing above it), and the texts of extra
+// by their names; resolves to its address and a close() that stops it.
+export function serve(root, extra = {}) {
   if (!existsSync(join(root, 'index.html'))) {
     throw new Error(`no page in ${root}: build it first with bash scripts/web.sh --no-serve`);
   }
@@ -25,7 +25,8 @@ export function serve(root) {
     const file = join(root, path.endsWith('/') ? `${path}index.html` : path);
     try {
       if (!file.startsWith(root)) throw new Error('outside');
-      const body = await readFile(file);
+      const name = path.slice(1);
+      const body = Object.hasOwn(extra, name) ? Buffer.from(extra[name]) : await readFile(file);
       response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream',
         'Content-Length': body.length, 'Cache-Control': 'no-store' });
       response.end(request.method === 'HEAD' ? undefined : body);

@@ -1,5 +1,5 @@
 // An episode's walkthrough, with a shot every so many lines, played in the
-// page as a script and by the native program under the headless driver:
+// page as a script (?script=) and by the native program under the headless driver:
 // the page reaches the won screen and every shot has the same pixels.
 //
 // node walkthrough.mjs SITE EPISODE WALKTHROUGH_SCRIPT NATIVE_PROGRAM PLAY_FOLDER
@@ -48,13 +48,12 @@ const { text } = withShots(readFileSync(walkthrough, 'utf8'));
 const native = runNative(text);
 const shotNames = Object.keys(native).filter((name) => name.endsWith('.png'));
 
-const server = await serve(site);
+const server = await serve(site, { 'walkthrough.script': text });
 const browser = await launch();
-let failures = [];
+const failures = [];
 try {
   const page = await openPage(browser);
-  await page.evaluateOnNewDocument((script) => { window.krzScriptText = script; }, text);
-  await page.goto(`${server.url}?episode=${episode}`);
+  await page.goto(`${server.url}?episode=${episode}&script=walkthrough.script`);
   const status = await waitForStatus(page, 600000);
   const files = await page.evaluate(() => window.krz.files);
   if (status !== 0) failures.push(`the page's program ended with status ${status}`);
