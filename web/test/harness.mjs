@@ -4,7 +4,7 @@
 import { createServer } from 'node:http';
 import { existsSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
-import { extname, join, normalize } from 'node:path';
+import { extname, join, normalize, resolve } from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { PNG } from 'pngjs';
 
@@ -14,16 +14,17 @@ const types = {
   '.script': 'text/plain; charset=utf-8',
 };
 
-// Serves the files of root (and nothing above it), and the texts of extra
+// Serves the files of folder (and nothing above it), and the texts of extra
 // by their names; resolves to its address and a close() that stops it.
-export function serve(root, extra = {}) {
+export function serve(folder, extra = {}) {
+  const root = resolve(folder);
   if (!existsSync(join(root, 'index.html'))) {
     throw new Error(`no page in ${root}: build it first with bash scripts/web.sh --no-serve`);
   }
   const server = createServer(async (request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
-    const file = join(root, path.endsWith('/') ? `${path}index.html` : path);
     try {
+      const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+      const file = join(root, path.endsWith('/') ? `${path}index.html` : path);
       if (!file.startsWith(root)) throw new Error('outside');
       const name = path.slice(1);
       const body = Object.hasOwn(extra, name) ? Buffer.from(extra[name]) : await readFile(file);
@@ -35,10 +36,10 @@ export function serve(root, extra = {}) {
       response.end('not found');
     }
   });
-  return new Promise((resolve) => {
+  return new Promise((listening) => {
     server.listen(0, '127.0.0.1', () => {
       const { port } = server.address();
-      resolve({ url: `http://127.0.0.1:${port}/`, close: () => new Promise((done) => server.close(done)) });
+      listening({ url: `http://127.0.0.1:${port}/`, close: () => new Promise((done) => server.close(done)) });
     });
   });
 }
