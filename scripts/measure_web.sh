@@ -6,8 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/web.sh --no-serve >/dev/null
-node web/test/measure.mjs "$PWD/build-web/site" "$PWD/build/bin/krz1" "$PWD/build/play/1" \
-  "$PWD/build/content/walkthrough/episode1.script"
+node web/test/measure.mjs "$PWD/build-web/site" "$PWD/build"
 if [ -x build/bench/bench_game ]; then
   build/bench/bench_game --benchmark_filter='BM_StartUpToTitle|BM_PlayTick' 2>/dev/null | grep '^BM_'
 fi

@@ -4,9 +4,10 @@
 //   - the bytes one episode's page loads, and all three episodes' files
 //   - the page's CPU (Chromium's task time) over 10 s at the title, and in
 //     play with the tank driven left and right in turn, a second each
-//   - episode 1's walkthrough as a script: in the page and natively, per poll
+//   - the three walkthroughs as scripts, in the page and natively: play is
+//     nearly all of their time, so the ratio is that of a tick of play
 //
-// node measure.mjs SITE NATIVE_KRZ1 PLAY_FOLDER_1 WALKTHROUGH_1
+// node measure.mjs SITE BUILD (the native build: bin/, play/, content/walkthrough/)
 
 import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
@@ -14,7 +15,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launch, openPage, serve, waitForStatus } from './harness.mjs';
 
-const [site, nativeProgram, playFolder, walkthrough] = process.argv.slice(2);
+const [site, build] = process.argv.slice(2);
 const seconds = 10;
 const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -68,26 +69,31 @@ try {
   console.log(`CPU in play, the tank moving: ${play.toFixed(2)} % of one core over ${seconds} s`);
   await page.close();
 
-  const script = readFileSync(walkthrough, 'utf8');
-  const polls = script.split('\n').filter((line) => line.startsWith('wait ')).reduce((sum, line) => sum + Number(line.slice(5)), 0);
-  const scripted = await openPage(browser);
-  await scripted.evaluateOnNewDocument((text) => { window.krzScriptText = text; }, script);
-  await scripted.goto(`${server.url}?episode=1`);
-  await waitForStatus(scripted, 600000);
-  const pageMilliseconds = await scripted.evaluate(() => window.krz.ranFor);
-  const work = mkdtempSync(join(tmpdir(), 'krz-native-'));
-  let nativeMilliseconds;
-  try {
-    cpSync(playFolder, work, { recursive: true });
-    writeFileSync(join(work, 'walkthrough.script'), script);
-    const started = process.hrtime.bigint();
-    execFileSync(nativeProgram, [], { cwd: work, env: { ...process.env, KRZ_SCRIPT: join(work, 'walkthrough.script') } });
-    nativeMilliseconds = Number(process.hrtime.bigint() - started) / 1e6;
-  } finally {
-    rmSync(work, { recursive: true, force: true });
+  let polls = 0;
+  let pageMilliseconds = 0;
+  let nativeMilliseconds = 0;
+  for (const episode of [1, 2, 3]) {
+    const script = readFileSync(join(build, 'content', 'walkthrough', `episode${episode}.script`), 'utf8');
+    polls += script.split('\n').filter((line) => line.startsWith('wait ')).reduce((sum, line) => sum + Number(line.slice(5)), 0);
+    const scripted = await openPage(browser);
+    await scripted.evaluateOnNewDocument((text) => { window.krzScriptText = text; }, script);
+    await scripted.goto(`${server.url}?episode=${episode}`);
+    await waitForStatus(scripted, 600000);
+    pageMilliseconds += await scripted.evaluate(() => window.krz.ranFor);
+    await scripted.close();
+    const work = mkdtempSync(join(tmpdir(), 'krz-native-'));
+    try {
+      cpSync(join(build, 'play', String(episode)), work, { recursive: true });
+      writeFileSync(join(work, 'walkthrough.script'), script);
+      const started = process.hrtime.bigint();
+      execFileSync(join(build, 'bin', `krz${episode}`), [], { cwd: work, env: { ...process.env, KRZ_SCRIPT: join(work, 'walkthrough.script') } });
+      nativeMilliseconds += Number(process.hrtime.bigint() - started) / 1e6;
+    } finally {
+      rmSync(work, { recursive: true, force: true });
+    }
   }
-  const perPoll = (milliseconds) => `${((1000 * milliseconds) / polls).toFixed(1)} µs`;
-  console.log(`walkthrough of episode 1 (${polls} polls, two a tick): page ${pageMilliseconds.toFixed(0)} ms ` +
+  const perPoll = (milliseconds) => `${((1000 * milliseconds) / polls).toFixed(2)} µs`;
+  console.log(`the three walkthroughs (${polls} polls, two a tick): page ${pageMilliseconds.toFixed(0)} ms ` +
     `(${perPoll(pageMilliseconds)} a poll), native ${nativeMilliseconds.toFixed(0)} ms (${perPoll(nativeMilliseconds)} a poll): ` +
     `${(pageMilliseconds / nativeMilliseconds).toFixed(2)} times`);
 } finally {
