@@ -335,7 +335,7 @@ std::uint8_t BinaryFile::read_byte() {
             return 0;
         }
     }
-    return block_[position_++ - block_start_];
+    return block_[static_cast<std::size_t>(position_++ - block_start_)];
 }
 
 BinaryFile::BinaryFile(const std::string& name, int open_flags)

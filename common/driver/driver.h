@@ -1,6 +1,7 @@
 #pragma once
-// The one interface with two implementations: the window driver (SDL2) and
-// the headless script driver. Nothing above common/driver/ knows which runs.
+// The one interface with three implementations: the window driver (SDL2),
+// the headless script driver and, in the WebAssembly build, the web driver.
+// Nothing above common/driver/ knows which runs.
 
 #include <memory>
 #include <string>
@@ -37,8 +38,9 @@ struct WindowChoices {
 };
 
 // The headless driver, when KRZ_SCRIPT names a script; otherwise the window
-// driver. Either may fail to start: the reason goes to standard error and
-// the result is null.
+// driver (in the browser: the web driver, or the headless driver inside the
+// page). Either may fail to start: the reason goes to standard error and the
+// result is null.
 std::unique_ptr<Driver> make_driver(std::string_view program_name, const WindowChoices& window = {});
 
 }  // namespace krz

@@ -59,7 +59,9 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-bool name_key(std::string_view name, std::string& key) {
+}  // namespace
+
+bool key_of_name(std::string_view name, std::string& key) {
     std::size_t at = 0;
     const TypedCharacter typed = next_typed_character(name, at);
     if (typed.well_formed && at == name.size()) return character_key(typed, key);
@@ -72,6 +74,8 @@ bool name_key(std::string_view name, std::string& key) {
     }
     return false;
 }
+
+namespace {
 
 std::string_view trim_end(std::string_view text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -118,7 +122,7 @@ std::string parse_line(std::string_view line, ScriptLine& out) {
         if (names.empty()) return "key needs at least one key name";
         for (std::string_view name : names) {
             std::string key;
-            if (!name_key(name, key)) return "unknown key \"" + std::string(name) + "\"";
+            if (!key_of_name(name, key)) return "unknown key \"" + std::string(name) + "\"";
             out.keys.push_back(std::move(key));
         }
         return {};

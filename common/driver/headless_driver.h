@@ -32,6 +32,10 @@ struct ScriptLine {
     std::string source;             // the line as written, for the hand-over
 };
 
+// The key of a script key name (`enter`, `up`, `f1`, ...; any case) or of
+// a single character that code page 437 shows; false for anything else.
+bool key_of_name(std::string_view name, std::string& key);
+
 // Parses a script; on a bad line returns nothing and sets error to a message
 // naming the line number ("line 3: ...").
 std::optional<std::vector<ScriptLine>> parse_script(std::string_view text, std::string& error);
@@ -70,10 +74,15 @@ private:
     bool pacing_ = true;
 };
 
+// The headless driver on the script in the named file; null, with the
+// reason on standard error, when the file cannot be read or has a bad line.
+std::unique_ptr<HeadlessDriver> load_script_driver(std::string_view program_name, const char* script_file);
+
 // Writes the screen as a PNG at the mode's own size (mode 0: the console in
 // the 8 x 16 font, 640 x 400) in the current palette; the text grid as UTF-8.
 // Shared by `shot`/`text` and the window driver's F12. Identical screens give
-// identical bytes. A file that cannot be written is a failure naming it.
+// identical bytes. A file that cannot be written is a failure naming it. In
+// the browser both are kept by the page under the file's name instead.
 void write_screen_png(const struct Screen& screen, const std::string& file);
 void write_text_grid(const struct Screen& screen, const std::string& file);
 

@@ -9,7 +9,6 @@
 #include "common/driver/headless_driver.h"
 #include "common/driver/screen_picture.h"
 #include "common/failure.h"
-#include "common/font.h"
 #include "common/screen.h"
 
 namespace krz {
@@ -50,17 +49,7 @@ void write_screen_png(const Screen& screen, const std::string& file) {
 }
 
 void write_text_grid(const Screen& screen, const std::string& file) {
-    const ModeInfo& mode = *screen.mode;
-    std::string grid;
-    for (int row = 1; row <= mode.rows; ++row) {
-        std::string line;
-        for (int column = 1; column <= mode.columns; ++column) {
-            const auto index = static_cast<std::size_t>(row - 1) * mode.columns + (column - 1);
-            const bool printed = index < screen.text.size() && screen.text[index].printed;
-            line += printed ? static_cast<char>(screen.text[index].glyph) : ' ';
-        }
-        grid += cp437_to_utf8(line) + "\n";
-    }
+    const std::string grid = text_grid(screen);
     write_bytes(file, grid.data(), grid.size());
 }
 

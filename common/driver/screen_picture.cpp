@@ -65,4 +65,19 @@ void picture_indices(const Screen& screen, std::vector<std::uint8_t>& picture) {
     for (; at < count; ++at) picture[at] &= 15u;
 }
 
+std::string text_grid(const Screen& screen) {
+    const ModeInfo& mode = *screen.mode;
+    std::string grid;
+    for (int row = 1; row <= mode.rows; ++row) {
+        std::string line;
+        for (int column = 1; column <= mode.columns; ++column) {
+            const auto index = static_cast<std::size_t>(row - 1) * mode.columns + (column - 1);
+            const bool printed = index < screen.text.size() && screen.text[index].printed;
+            line += printed ? static_cast<char>(screen.text[index].glyph) : ' ';
+        }
+        grid += cp437_to_utf8(line) + "\n";
+    }
+    return grid;
+}
+
 }  // namespace krz

@@ -3,6 +3,7 @@
 // PNG shot holds and what the window shows (before its console cursor).
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/screen.h"
@@ -28,5 +29,9 @@ PictureSize picture_size(const Screen& screen);
 // rest. A frame buffer or grid shorter than its mode leaves colour 0 where it
 // ends.
 void picture_indices(const Screen& screen, std::vector<std::uint8_t>& picture);
+
+// The text grid: for every row, the characters printed into its cells since
+// the last clear (blanks elsewhere), as UTF-8, one line per row.
+std::string text_grid(const Screen& screen);
 
 }  // namespace krz

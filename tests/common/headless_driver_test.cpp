@@ -48,6 +48,30 @@ TEST(ParseScript, KeysOfTypeAndKeyLines) {
     for (const Case& c : cases) EXPECT_EQ(keys_of(c.script), c.keys) << c.script;
 }
 
+// The browser's keys reach the web driver by these names too: a character
+// that no key of code page 437 types, or a name that is no key, gives none.
+TEST(KeyOfName, NamesAndSingleCharactersGiveKeysAndNothingElseDoes) {
+    struct Case {
+        std::string_view name;
+        bool known;
+        std::string key;
+    };
+    const Case cases[] = {
+        {"up", true, key::up},   {"PgDn", true, key::page_down}, {"f10", true, key::function(10)},
+        {"q", true, "q"},        {"Q", true, "Q"},               {" ", true, " "},
+        {"é", true, "\x82"},     {"\t", true, key::tab},         {"€", false, ""},
+        {"\x01", false, ""},     {"", false, ""},                {"f11", false, ""},
+        {"ab", false, ""},       {"\xC3", false, ""},
+    };
+    for (const Case& c : cases) {
+        std::string key;
+        EXPECT_EQ(key_of_name(c.name, key), c.known) << c.name;
+        if (c.known) {
+            EXPECT_EQ(key, c.key) << c.name;
+        }
+    }
+}
+
 TEST(ParseScript, OtherCommands) {
     std::string error;
     auto lines = parse_script("wait 7\nshot out/a.png\ntext grid.txt  \nend\nwait 0\n", error);

@@ -1,0 +1,316 @@
+// The page around the game: it chooses the episode, loads krzN.js (its
+// WebAssembly and its packed play folder), keeps the episode's folder in the
+// browser's storage, and serves the web driver (Module.page): the canvas,
+// the keys, the bell and a script's kept files.
+//
+// What a test reads, in window.krz: files (a script's shots as PNG data
+// URLs and its text grids as strings, by the script's file names), status
+// (the program's exit status once it ends), message (what the page told the
+// player), titleShownAt (milliseconds from navigation to the first picture
+// outside the text console) and ranFor (milliseconds from the program's
+// start to its end).
+//
+// Choices of this page: an episode runs in a folder of its own (/saves/N),
+// kept in IndexedDB; a script run gets a fresh folder that is not kept, so it
+// never touches the player's saved games. A script comes from ?script=URL or,
+// from a test, from window.krzScriptText set before the page loads.
+'use strict';
+
+(function () {
+  const screenWidth = 640;
+  const screenHeight = 480;
+  const bellHertz = 800;
+  const bellSeconds = 0.2;
+
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d');
+  const notice = document.getElementById('notice');
+  const noticeText = document.getElementById('notice-text');
+  const startAgain = document.getElementById('start-again');
+  const krz = (window.krz = { files: {}, status: null, message: '', titleShownAt: null, startedAt: null, ranFor: null });
+
+  function tell(text, offerRestart) {
+    krz.message = text;
+    noticeText.textContent = text;
+    notice.hidden = false;
+    startAgain.hidden = !offerRestart;
+  }
+
+  // The screen fills the largest 4:3 area of whole multiples of 640 x 480
+  // that fits (a smaller one when not even 1 fits), centred on black.
+  function fitCanvas() {
+    const stage = canvas.parentElement;
+    const width = stage.clientWidth;
+    const height = stage.clientHeight;
+    let scale = Math.floor(Math.min(width / screenWidth, height / screenHeight));
+    if (scale < 1) scale = Math.min(width / screenWidth, height / screenHeight);
+    canvas.style.width = `${Math.floor(screenWidth * scale)}px`;
+    canvas.style.height = `${Math.floor(screenHeight * scale)}px`;
+  }
+
+  // Keys as the window driver gives them, in the script's key names.
+  const namedKeys = {
+    Enter: 'enter', Escape: 'esc', Backspace: 'backspace', Tab: 'tab',
+    ArrowUp: 'up', ArrowDown: 'down', ArrowLeft: 'left', ArrowRight: 'right',
+    Home: 'home', End: 'end', PageUp: 'pgup', PageDown: 'pgdn', Insert: 'ins', Delete: 'del',
+  };
+  for (let n = 1; n <= 10; ++n) namedKeys[`F${n}`] = `f${n}`;
+  const modifiers = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS']);
+
+  const keys = [];
+  let keyArrived = null;  // resolves a waiting driver's promise
+
+  function keyName(event) {
+    if (namedKeys[event.key]) return namedKeys[event.key];
+    if ([...event.key].length === 1 && !event.ctrlKey && !event.metaKey) return event.key;
+    return '';  // a key that gives nothing to read still ends a wait
+  }
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    else canvas.parentElement.requestFullscreen().catch(() => {});
+  }
+
+  let audio = null;
+  function startAudio() {
+    // Browsers let sound start only from a key or a click.
+    if (audio === null && window.AudioContext) audio = new AudioContext();
+    if (audio && audio.state === 'suspended') audio.resume().catch(() => {});
+  }
+
+  canvas.addEventListener('keydown', (event) => {
+    startAudio();
+    if (event.key === 'Enter' && event.altKey) {
+      event.preventDefault();
+      toggleFullScreen();
+      return;
+    }
+    // F11, F12 and the browser's Ctrl shortcuts stay the browser's.
+    if (event.key === 'F11' || event.key === 'F12' || (event.ctrlKey && !namedKeys[event.key]) || event.metaKey) return;
+    event.preventDefault();  // arrows, space, Tab and the F-keys stay with the game
+    if (event.repeat && modifiers.has(event.key)) return;
+    keys.push(keyName(event));
+    if (keyArrived) keyArrived();
+  });
+  canvas.parentElement.addEventListener('mousedown', (event) => {
+    startAudio();
+    if (event.target.tagName !== 'BUTTON') {
+      event.preventDefault();  // the click must not take the focus away again
+      canvas.focus();
+    }
+  });
+
+  const page = {
+    showPixels(rgba, width, height) {
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+      }
+      context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+      if (krz.titleShownAt === null && !(width === 640 && height === 400)) krz.titleShownAt = performance.now();
+    },
+    nextKey() {
+      return keys.length > 0 ? keys.shift() : null;
+    },
+    waitForKey(milliseconds) {
+      if (keys.length > 0) return Promise.resolve();
+      return new Promise((resolve) => {
+        const done = () => {
+          clearTimeout(timer);
+          keyArrived = null;
+          resolve();
+        };
+        const timer = setTimeout(done, milliseconds);
+        keyArrived = done;
+      });
+    },
+    beep() {
+      if (!audio || audio.state !== 'running') return;  // silent until the first key or click
+      const tone = audio.createOscillator();
+      const level = audio.createGain();
+      tone.type = 'square';
+      tone.frequency.value = bellHertz;
+      level.gain.value = 0.1;
+      tone.connect(level).connect(audio.destination);
+      tone.start();
+      tone.stop(audio.currentTime + bellSeconds);
+    },
+    storageChanged() {
+      return storage.changed;
+    },
+    syncStorage() {
+      storage.changed = false;
+      return new Promise((resolve) => {
+        try {
+          Module.FS.syncfs(false, (error) => resolve(error ? storageRefused() : null));
+        } catch (error) {
+          resolve(storageRefused());
+        }
+      });
+    },
+    keepShot(name, rgba, width, height) {
+      const shot = document.createElement('canvas');
+      shot.width = width;
+      shot.height = height;
+      shot.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+      krz.files[name] = shot.toDataURL('image/png');
+    },
+    keepText(name, text) {
+      krz.files[name] = text;
+    },
+  };
+
+  // The episode's folder: what was written into it since the last sync, and
+  // the file whose write the storage last refused.
+  const storage = { changed: false, lastFile: '', refused: null };
+  const storageRefused = () => {
+    storage.refused = storage.lastFile;
+    return storage.lastFile;
+  };
+
+  function copyFolder(FS, from, to) {
+    for (const name of FS.readdir(from)) {
+      if (name === '.' || name === '..') continue;
+      FS.writeFile(`${to}/${name}`, FS.readFile(`${from}/${name}`));
+    }
+  }
+
+  // Every write, rename and removal in the folder goes through these.
+  function watchFolder(FS, folder) {
+    // The system calls name files relative to the current folder.
+    const inFolder = (path) => typeof path === 'string' &&
+      (path.startsWith('/') ? path : `${FS.cwd()}/${path}`).startsWith(`${folder}/`);
+    const note = (path) => {
+      if (!inFolder(path)) return;
+      storage.changed = true;
+      storage.lastFile = path.slice(path.lastIndexOf('/') + 1);
+    };
+    const { write, rename, unlink } = FS;
+    FS.write = (stream, ...rest) => {
+      if (inFolder(stream.path)) storage.changed = true;
+      return write(stream, ...rest);
+    };
+    FS.rename = (from, to) => {
+      rename(from, to);
+      note(to);
+    };
+    FS.unlink = (path) => {
+      unlink(path);
+      note(path);
+    };
+  }
+
+  function endedText(program, status) {
+    switch (status) {
+      case 0: return `${program} has ended.`;
+      case 1: return `${program} ended after a failure.`;
+      case 3: return `The script has ended; ${program} was still running.`;
+      default: return `${program} could not start.`;
+    }
+  }
+
+  async function start() {
+    fitCanvas();
+    window.addEventListener('resize', fitCanvas);
+    document.addEventListener('fullscreenchange', fitCanvas);
+    document.getElementById('full-screen').addEventListener('click', () => {
+      toggleFullScreen();
+      canvas.focus();
+    });
+    startAgain.addEventListener('click', () => location.reload());
+
+    const parameters = new URLSearchParams(location.search);
+    const episodeText = parameters.get('episode') ?? '1';
+    if (!/^[123]$/.test(episodeText)) {
+      tell(`There is no episode "${episodeText}" here: choose episode 1, 2 or 3.`, false);
+      return;
+    }
+    const episode = Number(episodeText);
+    const program = `krz${episode}`;
+    for (const link of document.querySelectorAll('[data-episode]')) {
+      link.classList.toggle('current', link.dataset.episode === episodeText);
+    }
+
+    let script = typeof window.krzScriptText === 'string' ? window.krzScriptText : null;
+    const scriptAddress = parameters.get('script');
+    if (scriptAddress !== null) {
+      try {
+        const response = await fetch(scriptAddress);
+        if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
+        script = await response.text();
+      } catch (error) {
+        tell(`The script ${scriptAddress} cannot be loaded (${error.message}).`, false);
+        return;
+      }
+    }
+
+    // A missing part of the page is named before the program tries it.
+    for (const part of [`${program}.js`, `${program}.wasm`, `${program}.data`]) {
+      const response = await fetch(part, { method: 'HEAD' }).catch(() => null);
+      if (!response || !response.ok) {
+        tell(`The page is missing ${part}: episode ${episode} cannot be played.`, false);
+        return;
+      }
+    }
+
+    const errors = [];
+    const ended = (status) => {
+      krz.ranFor = performance.now() - krz.startedAt;
+      krz.status = status;
+      // What the program said on its way out: its failure, or why it could not start.
+      let detail = (status === 1 || status === 2) && errors.length > 0 ? `\n${errors.join('\n')}` : '';
+      if (storage.refused !== null) {
+        detail += `\nDisk full: this browser's storage refused ${storage.refused}; it keeps what was saved before.`;
+      }
+      tell(endedText(program, status) + detail, true);
+    };
+    const folder = script === null ? `/saves/${episode}` : '/run';
+    window.Module = {
+      canvas,
+      page,
+      print: (text) => console.log(text),
+      printErr: (text) => {
+        errors.push(text);
+        console.warn(text);
+      },
+      preRun: [() => {
+        const { FS, ENV } = Module;
+        if (script !== null) {
+          FS.writeFile('/krz.script', script);
+          ENV.KRZ_SCRIPT = '/krz.script';
+          return;
+        }
+        FS.mkdir('/saves');
+        FS.mount(Module.IDBFS, {}, '/saves');
+        Module.addRunDependency('saved games');
+        FS.syncfs(true, (error) => {
+          if (error) tell('Saved games cannot be read in this browser; the game starts without them.', false);
+          Module.removeRunDependency('saved games');
+        });
+      }],
+      onRuntimeInitialized: () => {
+        const { FS } = Module;
+        if (!FS.analyzePath(folder).exists) FS.mkdir(folder);
+        copyFolder(FS, '/play', folder);
+        FS.chdir(folder);
+        if (script === null) watchFolder(FS, folder);
+        // main is called here rather than by the runtime, so that its status
+        // is known also when it returns after the browser has had turns.
+        krz.startedAt = performance.now();
+        Promise.resolve(Module.ccall('main', 'number', [], [], { async: true })).then(ended, (error) =>
+          Module.onAbort(error.message));
+      },
+      onAbort: (reason) => {
+        krz.status = krz.status ?? 1;
+        tell(`${program} stopped: ${reason}`, true);
+      },
+    };
+    const code = document.createElement('script');
+    code.src = `${program}.js`;
+    code.onerror = () => tell(`The page is missing ${program}.js: episode ${episode} cannot be played.`, false);
+    document.body.appendChild(code);
+    canvas.focus();
+  }
+
+  start().catch((error) => tell(`The page could not start: ${error.message}`, false));
+})();

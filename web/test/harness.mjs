@@ -1,0 +1,88 @@
+// What the browser tests share: a static server for the built page on a free
+// port of 127.0.0.1, Debian's Chromium driven headless, and PNG decoding.
+
+import { createServer } from 'node:http';
+import { existsSync } from 'node:fs';
+import { readFile } from 'node:fs/promises';
+import { extname, join, normalize, resolve } from 'node:path';
+import puppeteer from 'puppeteer-core';
+import { PNG } from 'pngjs';
+
+const types = {
+  '.html': 'text/html; charset=utf-8', '.css': 'text/css', '.js': 'text/javascript',
+  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
+  '.script': 'text/plain; charset=utf-8',
+};
+
+// Serves the files of folder (and nothing above it), and the texts of extra
+// by their names; resolves to its address and a close() that stops it.
+export function serve(folder, extra = {}) {
+  const root = resolve(folder);
+  if (!existsSync(join(root, 'index.html'))) {
+    throw new Error(`no page in ${root}: build it first with bash scripts/web.sh --no-serve`);
+  }
+  const server = createServer(async (request, response) => {
+    try {
+      const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+      const file = join(root, path.endsWith('/') ? `${path}index.html` : path);
+      if (!file.startsWith(root)) throw new Error('outside');
+      const name = path.slice(1);
+      const body = Object.hasOwn(extra, name) ? Buffer.from(extra[name]) : await readFile(file);
+      response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream',
+        'Content-Length': body.length, 'Cache-Control': 'no-store' });
+      response.end(request.method === 'HEAD' ? undefined : body);
+    } catch {
+      response.writeHead(404, { 'Content-Type': 'text/plain' });
+      response.end('not found');
+    }
+  });
+  return new Promise((listening) => {
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      listening({ url: `http://127.0.0.1:${port}/`, close: () => new Promise((done) => server.close(done)) });
+    });
+  });
+}
+
+export function launch(userDataDir) {
+  return puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    userDataDir,
+    args: ['--no-sandbox', '--disable-gpu', '--mute-audio', '--autoplay-policy=no-user-gesture-required'],
+  });
+}
+
+// A page whose unhandled errors are collected in page.errors.
+export async function openPage(browser, { viewport = { width: 1024, height: 800 } } = {}) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  return page;
+}
+
+export async function waitForStatus(page, timeout = 120000) {
+  await page.waitForFunction(() => window.krz && window.krz.status !== null, { timeout, polling: 100 });
+  return page.evaluate(() => window.krz.status);
+}
+
+export function decodePng(bytes) {
+  const png = PNG.sync.read(bytes);
+  return { width: png.width, height: png.height, data: png.data };
+}
+
+export function decodeDataUrl(url) {
+  return decodePng(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
+}
+
+// The RGB of every pixel, as one string for comparisons.
+export function rgbOf({ width, height, data }) {
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0, j = 0; i < data.length; i += 4, j += 3) {
+    rgb[j] = data[i];
+    rgb[j + 1] = data[i + 1];
+    rgb[j + 2] = data[i + 2];
+  }
+  return { width, height, rgb };
+}

@@ -1,0 +1,102 @@
+// What the page costs, measured in headless Chromium against the built page
+// served from 127.0.0.1, and the same walkthrough run natively:
+//   - navigation to the title picture drawn (the median of five loads)
+//   - the bytes one episode's page loads, and all three episodes' files
+//   - the page's CPU (Chromium's task time) over 10 s at the title, and in
+//     play with the tank driven left and right in turn, a second each
+//   - the three walkthroughs as scripts, in the page and natively: play is
+//     nearly all of their time, so the ratio is that of a tick of play
+//
+// node measure.mjs SITE BUILD (the native build: bin/, play/, content/walkthrough/)
+
+import { execFileSync } from 'node:child_process';
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launch, openPage, serve, waitForStatus } from './harness.mjs';
+
+const [site, build] = process.argv.slice(2);
+const seconds = 10;
+const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+async function taskShare(page, during) {
+  const before = (await page.metrics()).TaskDuration;
+  const started = Date.now();
+  await during();
+  const after = (await page.metrics()).TaskDuration;
+  return (100 * (after - before)) / ((Date.now() - started) / 1000);
+}
+
+const server = await serve(site);
+const browser = await launch();
+try {
+  const loads = [];
+  let bytes = 0;
+  for (let n = 0; n < 5; ++n) {
+    const page = await openPage(browser);
+    let loaded = 0;
+    page.on('response', async (response) => {
+      loaded += (await response.buffer().catch(() => Buffer.alloc(0))).length;
+    });
+    await page.goto(`${server.url}?episode=1`);
+    await page.waitForFunction(() => window.krz.titleShownAt !== null, { timeout: 20000, polling: 10 });
+    loads.push(await page.evaluate(() => window.krz.titleShownAt));
+    await pause(500);
+    bytes = loaded;
+    await page.close();
+  }
+  const siteBytes = readdirSync(site).reduce((sum, file) => sum + statSync(join(site, file)).size, 0);
+  console.log(`navigation to title: ${median(loads).toFixed(0)} ms (median of ${loads.map((t) => t.toFixed(0)).join(', ')})`);
+  console.log(`bytes loaded for one episode: ${(bytes / 1e6).toFixed(2)} MB; the three episodes' page: ${(siteBytes / 1e6).toFixed(2)} MB`);
+
+  const page = await openPage(browser);
+  await page.goto(`${server.url}?episode=1`);
+  await page.waitForFunction(() => window.krz.titleShownAt !== null, { timeout: 20000 });
+  await pause(2000);
+  const title = await taskShare(page, () => pause(seconds * 1000));
+  console.log(`CPU at the title: ${title.toFixed(2)} % of one core over ${seconds} s`);
+  await page.keyboard.press('1');
+  await pause(1000);
+  await page.keyboard.press('Space');
+  await pause(1000);
+  const play = await taskShare(page, async () => {
+    for (let n = 0; n < seconds; ++n) {
+      await page.keyboard.press(n % 2 === 0 ? 'ArrowLeft' : 'ArrowRight');
+      await pause(1000);
+    }
+  });
+  console.log(`CPU in play, the tank moving: ${play.toFixed(2)} % of one core over ${seconds} s`);
+  await page.close();
+
+  let polls = 0;
+  let pageMilliseconds = 0;
+  let nativeMilliseconds = 0;
+  for (const episode of [1, 2, 3]) {
+    const script = readFileSync(join(build, 'content', 'walkthrough', `episode${episode}.script`), 'utf8');
+    polls += script.split('\n').filter((line) => line.startsWith('wait ')).reduce((sum, line) => sum + Number(line.slice(5)), 0);
+    const scripted = await openPage(browser);
+    await scripted.evaluateOnNewDocument((text) => { window.krzScriptText = text; }, script);
+    await scripted.goto(`${server.url}?episode=${episode}`);
+    await waitForStatus(scripted, 600000);
+    pageMilliseconds += await scripted.evaluate(() => window.krz.ranFor);
+    await scripted.close();
+    const work = mkdtempSync(join(tmpdir(), 'krz-native-'));
+    try {
+      cpSync(join(build, 'play', String(episode)), work, { recursive: true });
+      writeFileSync(join(work, 'walkthrough.script'), script);
+      const started = process.hrtime.bigint();
+      execFileSync(join(build, 'bin', `krz${episode}`), [], { cwd: work, env: { ...process.env, KRZ_SCRIPT: join(work, 'walkthrough.script') } });
+      nativeMilliseconds += Number(process.hrtime.bigint() - started) / 1e6;
+    } finally {
+      rmSync(work, { recursive: true, force: true });
+    }
+  }
+  const perPoll = (milliseconds) => `${((1000 * milliseconds) / polls).toFixed(2)} µs`;
+  console.log(`the three walkthroughs (${polls} polls, two a tick): page ${pageMilliseconds.toFixed(0)} ms ` +
+    `(${perPoll(pageMilliseconds)} a poll), native ${nativeMilliseconds.toFixed(0)} ms (${perPoll(nativeMilliseconds)} a poll): ` +
+    `${(pageMilliseconds / nativeMilliseconds).toFixed(2)} times`);
+} finally {
+  await browser.close();
+  await server.close();
+}
