@@ -6,10 +6,15 @@
 // on the way to it with each key in the part of the labyrinth before its
 // door, and orbs in many rooms off the way. Its output is the episode's level
 // source; rooms may be edited by hand (or in the editor) afterwards.
+//
+// A layout that fails its checks never reaches the sources: it is kept for a
+// look in the build's leftover folder (KRZ_LEFTOVER_DIR), and OUT.txt stays
+// as it was.
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -38,6 +43,22 @@ constexpr EpisodePlan plans[3] = {
     {2202, 4, 14, 60, {40, {cell::wall_block_3, cell::wall_block_1, cell::wall_block_3, cell::wall_block_4}}},
     {3307, 4, 16, 65, {50, {cell::wall_block_4, cell::wall_block_2, cell::wall_block_4, cell::wall_block_3}}},
 };
+
+// Writes text to file in one go, or fails with nothing written when the
+// folder cannot be made or the file written.
+bool write_text(const std::filesystem::path& file, const std::string& text) {
+    std::error_code error;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out.flush());
+}
+
+// A layout that failed, kept outside the sources for the author to look at.
+void keep_leftover(int episode, const std::string& text) {
+    const std::filesystem::path file = std::filesystem::path(KRZ_LEFTOVER_DIR) / ("episode" + std::to_string(episode) + ".txt.failed");
+    if (write_text(file, text)) std::cerr << "episode " << episode << ": the failed layout is in " << file.string() << "\n";
+}
 
 }  // namespace
 
@@ -188,6 +209,7 @@ int main(int argc, char** argv) {
     Route route = solve(level);
     if (!route.found) {
         std::cerr << "episode " << episode << ": no way to the exit\n";
+        keep_leftover(episode, level_to_text(level, "no way to the exit"));
         return 1;
     }
     std::set<int> on_route{start_room};
@@ -201,12 +223,15 @@ int main(int argc, char** argv) {
     }
     route = solve(level);
 
-    std::ofstream out(argv[2]);
-    out << level_to_text(level, "Episode " + std::to_string(episode) +
+    const std::string text = level_to_text(level, "Episode " + std::to_string(episode) +
                                     ": the rooms of the labyrinth, map row by map row (ten rooms side by side).\n"
                                     "Cells are the editor's keys: 0 floor, 1 B C J blocks, E H / F I wall pieces,\n"
                                     "2-5 doors, 6-9 keys, A orb, K exit. Laid out by content/tools/make_maze.");
+    if (!write_text(argv[2], text)) {
+        std::cerr << argv[2] << ": cannot be written\n";
+        return 1;
+    }
     std::cerr << "episode " << episode << ": exit in room " << exit_room << ", " << route.legs.size() << " legs, "
               << route.cells << " cells, " << on_route.size() << " rooms on the route\n";
-    return out ? 0 : 1;
+    return 0;
 }
