@@ -121,6 +121,11 @@ void take_hand_made_openings(Layout& layout) {
             if (layout.hand_made(next) && layout.rooms[static_cast<std::size_t>(next)].opening[static_cast<std::size_t>(opposite(side))] == 0 &&
                 layout.fixed[static_cast<std::size_t>(next)][static_cast<std::size_t>(opposite(side))])
                 refuse(where + " opens into a wall of room " + std::to_string(next));
+            const char here = layout.region(hand.room), there = layout.region(next);
+            const bool planned = here == there || std::any_of(layout.plan.ways.begin(), layout.plan.ways.end(), [&](const RegionWay& way) {
+                                     return (way.from == here && way.to == there) || (way.from == there && way.to == here);
+                                 });
+            if (!planned) refuse(where + " opens into region " + there + ", with no way there in the plan");
             layout.link(hand.room, side, at);
             layout.fixed[static_cast<std::size_t>(hand.room)][static_cast<std::size_t>(side)] = true;
             layout.fixed[static_cast<std::size_t>(next)][static_cast<std::size_t>(opposite(side))] = true;
