@@ -97,6 +97,7 @@ EpisodePlan read_episode_plan(const std::string& file) {
                 bad(word == "door" ? "door FROM TO DOORCODE" : "join FROM TO");
             way.from = from[0];
             way.to = to[0];
+            if (word == "door" && words >> way.from_room && !(words >> way.to_room)) bad("door FROM TO DOORCODE [ROOM ROOM]");
             plan.ways.push_back(way);
         } else if (word == "room") {
             HandMadeRoom room;

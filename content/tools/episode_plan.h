@@ -12,7 +12,8 @@
 //   region A halls,pillars 1 B E The Granite Halls
 //          letter, styles (one picked per room), frame block, inner block, wall pieces (E: E/F, H: H/I), name
 //   map                                       then 10 rows of 10 region letters
-//   door A B 2                                the one way from region A into B, a door of code 2 on A's side
+//   door A B 2 [ROOM ROOM]                    the one way from region A into B, a door of code 2 in
+//                                             B's room (between the two rooms named, if they are)
 //   join A C                                  open ways between regions A and C
 //   room 55 the start room                   then the room's 9 rows of 12 cell keys
 //
@@ -44,6 +45,7 @@ struct RegionWay {
     char from = 'A';
     char to = 'A';
     int door = 0;  // the door's code, 0 for open ways
+    int from_room = 0, to_room = 0;  // where the door is, or 0 for the generator's choice
 };
 
 struct HandMadeRoom {

@@ -220,6 +220,12 @@ void link_between_regions(Layout& layout, Rng& rng) {
             if (way.door && drawn.size() != 1) refuse("the door from " + name + " is not the only way");
             continue;
         }
+        if (way.from_room) {
+            // The plan names the door's place.
+            std::erase_if(free, [&](const std::pair<int, int>& candidate) {
+                return candidate.first != way.from_room || neighbour(candidate.first, candidate.second) != way.to_room;
+            });
+        }
         if (free.empty()) refuse("regions " + name + " do not touch where a way can be made");
         rng.shuffle(free);
         // A door stands in the corner of the room beyond: best where no other opening shares that corner.
