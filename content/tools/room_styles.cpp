@@ -97,12 +97,11 @@ void pieces(Rng& rng, RoomGrid& grid) {
 }
 
 // Corridors: only the stretch of the ring road that joins the openings, and
-// a blind passage or two winding off it into the walls.
+// now and then a blind passage winding off it into the walls.
 void corridors(Rng& rng, const RoomPlan& plan, RoomGrid& grid, bool whole_ring) {
-    walled_round(grid, false);
     // The ring's sides in order round it: top, right, bottom, left. The
-    // shortest run of them that the tank can drive between all the openings
-    // (each opening at an end of the run, in line with it), else the whole ring.
+    // shortest run of them that a tank drives between all the openings, else
+    // the whole ring.
     auto lay = [&](int first, int length) {
         walled_round(grid, false);
         for (int k = 0; k < length; ++k) {
@@ -172,7 +171,7 @@ void dress(RoomGrid& grid, Style style, const Region& region) {
             const bool floor_above_below = !wall(r - 1, c) && !wall(r + 1, c), floor_beside = !wall(r, c - 1) && !wall(r, c + 1);
             int code = region.frame_block;
             if (!inner_cell(r, c)) {
-                code = region.frame_block;
+                // the border keeps the frame block
             } else if (style == Style::pieces && (wall(r, c - 1) || wall(r, c + 1)) && floor_above_below) {
                 code = hpiece;
             } else if (style == Style::pieces && (wall(r - 1, c) || wall(r + 1, c)) && floor_beside) {
@@ -189,16 +188,6 @@ void dress(RoomGrid& grid, Style style, const Region& region) {
 }
 
 }  // namespace
-
-int ring_place(Rng& rng, int side) {
-    if (side == west || side == east) return rng.chance(50) ? ring_top : ring_bottom;
-    return rng.chance(50) ? ring_left : ring_right;
-}
-
-bool is_ring_place(int side, int at) {
-    return side == west || side == east ? at == ring_top || at == ring_bottom : at == ring_left || at == ring_right;
-}
-
 
 int open_cells(const RoomGrid& grid) {
     int open = 0;
@@ -220,8 +209,8 @@ std::optional<RoomGrid> carve_in_style(Rng& rng, Style style, const RoomPlan& pl
         if (!room_navigable(grid, plan, false, {}, false)) continue;
         if (plan.door_side >= 0) {
             // In the ring's corner, one cell in from the opening: a tank that
-            // comes back across the edge lands on the floor before the door,
-            // never on the door's own cell.
+            // crosses the edge lands on the opening's floor and opens the door
+            // from there (landing on a door's own cell, it would stick).
             auto [r, c] = port_cell(plan.door_side, plan.opening[static_cast<std::size_t>(plan.door_side)]);
             grid.at(std::clamp(r, ring_top, ring_bottom), std::clamp(c, ring_left, ring_right)) = static_cast<std::int16_t>(plan.door_code);
         }

@@ -5,7 +5,7 @@
 //   pillars    a lattice of pillars, now and then staggered or thinned out
 //   gates      two or three chambers walled apart, joined by narrow gates
 //   pieces     a hall crossed by free-standing runs of wall pieces
-//   corridors  winding one-cell corridors between the openings, little else
+//   corridors  one-cell corridors between the openings and now and then a blind one
 // Every room has a ring road just inside its border, whole or (corridors) in
 // part, with the openings where its corners meet the border; the styles
 // differ in what lies inside. Every room is checked as the tank drives it
@@ -17,11 +17,6 @@
 #include "content/tools/room_carving.h"
 
 namespace krz::content {
-
-// A place for an opening on the side, where the ring road's corner meets it:
-// row 2 or 8 on the west and east sides, column 2 or 11 on the north and south.
-int ring_place(Rng& rng, int side);
-bool is_ring_place(int side, int at);
 
 // The room, or nothing when its openings defeat every try.
 std::optional<RoomGrid> carve_in_style(Rng& rng, Style style, const RoomPlan& plan, const Region& region);

@@ -18,6 +18,7 @@
 
 #include "content/tools/level_text.h"
 #include "content/tools/room_carving.h"
+#include "content/tools/room_styles.h"
 #include "content/tools/solver.h"
 #include "tests/support/headless.h"
 
@@ -54,12 +55,6 @@ std::map<int, RoomMark> room_marks(const std::string& text) {
         after_map_row = line.rfind("map row ", 0) == 0;
     }
     return marks;
-}
-
-int open_cells(const RoomGrid& grid) {
-    int open = 0;
-    for (auto code : grid.cells) open += !is_wall(code);
-    return open;
 }
 
 // Rooms joined where a cell on one's edge and the cell facing it are both open.
