@@ -36,14 +36,22 @@ namespace {
 using namespace krz;
 using namespace krz::content;
 
-// Writes text to file in one go, or fails with nothing written when the
-// folder cannot be made or the file written.
+// Writes text to file whole or not at all: beside it first, then renamed
+// over it, so a failed write leaves the old file as it was and nothing beside it.
 bool write_text(const std::filesystem::path& file, const std::string& text) {
     std::error_code error;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-    return static_cast<bool>(out.flush());
+    std::filesystem::path partial = file;
+    partial += ".partial";
+    bool written = false;
+    {
+        std::ofstream out(partial, std::ios::binary);
+        out << text;
+        written = static_cast<bool>(out.flush());
+    }
+    if (written) std::filesystem::rename(partial, file, error);
+    if (!written || error) std::filesystem::remove(partial, error);
+    return written && !error;
 }
 
 // A layout that failed, kept outside the sources for the author to look at.
