@@ -76,6 +76,7 @@ EpisodePlan read_episode_plan(const std::string& file) {
                 if (k == style_names.size()) bad("no style \"" + name + "\"");
                 region.styles.push_back(static_cast<Style>(k));
             }
+            if (region.styles.empty()) bad("a region needs a style");
             region.frame_block = cell_of(frame[0]);
             region.inner_block = cell_of(inner[0]);
             region.second_pieces = pieces == "H" || pieces == "h";
