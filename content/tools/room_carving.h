@@ -1,12 +1,10 @@
 #pragma once
-// Carving one room of the labyrinth: a small maze over the nodes at odd rows
-// and columns, its openings, a pocket for a key or the exit, wall pictures,
-// and the check that a tank driving from wall to wall gets everywhere it must
-// and out again by every opening.
+// What the carving of the labyrinth's rooms shares: the generator, a room's
+// sides and openings, and the check that a tank driving from wall to wall
+// gets everywhere it must and out again by every opening.
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "common/level_file.h"
@@ -28,32 +26,29 @@ struct Rng {
     }
 };
 
-
-// What an episode's rooms look like.
-struct RoomStyle {
-    int chamber_chance;         // percent of rooms with an open hall of 3 x 3
-    std::array<int, 4> blocks;  // wall block codes the rooms choose from; the first frames every room
-};
-
 enum Side { west = 0, east = 1, north = 2, south = 3 };
 
 // What a room must have.
 struct RoomPlan {
     std::array<int, 4> opening{};  // by side: the row (west, east) or column (north, south); 0 = closed
-    int door_side = -1, door_code = 0;
-    int key_code = 0;
-    bool exit = false;
+    int door_side = -1, door_code = 0;  // a door beside the opening on that side
 };
 
 // The neighbouring room on a side (0 where the map ends), and the side facing back.
 int neighbour(int room, int side);
 int opposite(int side);
 
-// A place for an opening on the side: rows 3, 5, 7 or columns 3, 5, 7, 9, where maze nodes meet it.
-int opening_place(Rng& rng, int side);
+// Driving from wall to wall, entering at every opening (and from the start
+// cell in the start room), the tank reaches every opening and every cell of
+// must_reach, and (with stops_checked) wherever it can stand it can still
+// drive out by every opening.
+bool room_navigable(const RoomGrid& grid, const RoomPlan& plan, bool start, const std::vector<std::pair<int, int>>& must_reach,
+                    bool stops_checked = true);
 
-// The room carved, or nothing when its openings defeat every try.
-std::optional<RoomGrid> carve_room(Rng& rng, const RoomPlan& plan, const RoomStyle& style, int room);
+// The border cell of an opening.
+std::pair<int, int> port_cell(int side, int at);
+
+bool is_wall(int code);
 
 // An orb start on an empty cell with two ways or more, away from the edges.
 void place_orb(RoomGrid& grid, Rng& rng);

@@ -1,0 +1,74 @@
+#pragma once
+// An episode's plan, what its author decides before the generator lays out
+// the rest: the regions with their styles and walls, which region each room
+// of the map belongs to, the doors and open ways between regions, and the
+// rooms drawn by hand.
+//
+//   # comment
+//   episode 1
+//   seed 1101
+//   orbs 40                                  percent of rooms off the route with an orb
+//   loops 35                                 percent of a region's spare links that are opened
+//   region A halls,pillars 1 B E The Granite Halls
+//          letter, styles (one picked per room), frame block, inner block, wall pieces (E: E/F, H: H/I), name
+//   map                                       then 10 rows of 10 region letters
+//   door A B 2 [ROOM ROOM]                    the one way from region A into B, a door of code 2 in
+//                                             B's room (between the two rooms named, if they are)
+//   join A C                                  open ways between regions A and C
+//   room 55 the start room                   then the room's 9 rows of 12 cell keys
+//
+// A room drawn by hand keeps its openings; every other room is carved in a
+// style of its region to meet them.
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/level_file.h"
+
+namespace krz::content {
+
+enum class Style { halls, pillars, gates, pieces, corridors };
+const char* style_name(Style style);
+
+struct Region {
+    char letter = 'A';
+    std::vector<Style> styles;
+    int frame_block = cell::wall_block_1;
+    int inner_block = cell::wall_block_1;
+    bool second_pieces = false;  // H/I in place of E/F
+    std::string name;
+};
+
+struct RegionWay {
+    char from = 'A';
+    char to = 'A';
+    int door = 0;  // the door's code, 0 for open ways
+    int from_room = 0, to_room = 0;  // where the door is, or 0 for the generator's choice
+};
+
+struct HandMadeRoom {
+    int room = 0;
+    std::string what;
+    RoomGrid grid;
+};
+
+struct EpisodePlan {
+    int episode = 1;
+    unsigned seed = 1;
+    int orb_chance = 0;
+    int loop_chance = 0;
+    std::vector<Region> regions;
+    std::array<char, room_count + 1> region_of{};  // by room number
+    std::vector<RegionWay> ways;
+    std::vector<HandMadeRoom> hand_made;
+
+    const Region& region(int room) const;
+    const HandMadeRoom* hand_made_room(int room) const;
+};
+
+// Throws std::runtime_error naming the file and line of the first fault.
+EpisodePlan read_episode_plan(const std::string& file);
+
+}  // namespace krz::content

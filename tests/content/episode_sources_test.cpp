@@ -1,0 +1,180 @@
+// What an author finds in the episodes' level sources, and what a player
+// finds in the episodes: nothing in the folder but the three sources; every
+// room marked with its region and style or as drawn by hand; regions of
+// their own size; open halls and tight corridors; no room twice; a map with
+// loops and few dead ends; the start, the keys and the exit in rooms drawn
+// by hand; and routes that lengthen from episode to episode.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <bit>
+#include <numeric>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/tools/level_text.h"
+#include "content/tools/room_carving.h"
+#include "content/tools/room_styles.h"
+#include "content/tools/solver.h"
+#include "tests/support/headless.h"
+
+namespace {
+
+using namespace krz;
+using namespace krz::content;
+
+std::string source_of(int episode) {
+    return std::string(KRZ_CONTENT_DIR) + "/levels/episode" + std::to_string(episode) + ".txt";
+}
+
+struct RoomMark {
+    char region = 0;
+    std::string style;  // or "hand-made"
+};
+
+// The comment under each "map row" line: "# 1 B corridors, 2 B hand-made, ...".
+std::map<int, RoomMark> room_marks(const std::string& text) {
+    std::map<int, RoomMark> marks;
+    std::istringstream lines(text);
+    bool after_map_row = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (after_map_row && line.rfind("# ", 0) == 0) {
+            std::istringstream parts(line.substr(2));
+            for (std::string part; std::getline(parts, part, ',');) {
+                std::istringstream words(part);
+                int room = 0;
+                RoomMark mark;
+                words >> room >> mark.region >> mark.style;
+                marks[room] = mark;
+            }
+        }
+        after_map_row = line.rfind("map row ", 0) == 0;
+    }
+    return marks;
+}
+
+// Rooms joined where a cell on one's edge and the cell facing it are both open.
+std::vector<std::set<int>> room_links(const Level& level) {
+    std::vector<std::set<int>> links(room_count + 1);
+    for (int room = 1; room <= room_count; ++room) {
+        for (int row = 1; row <= room_rows && east_of(room); ++row)
+            if (!is_wall(level.room(room).at(row, room_columns)) && !is_wall(level.room(east_of(room)).at(row, 1)))
+                links[room].insert(east_of(room)), links[east_of(room)].insert(room);
+        for (int column = 1; column <= room_columns && south_of(room); ++column)
+            if (!is_wall(level.room(room).at(room_rows, column)) && !is_wall(level.room(south_of(room)).at(1, column)))
+                links[room].insert(south_of(room)), links[south_of(room)].insert(room);
+    }
+    return links;
+}
+
+class EpisodeSource : public testing::TestWithParam<int> {
+protected:
+    const std::string text = test::read_text(source_of(GetParam()));
+    const Level level = level_from_text(text, source_of(GetParam()));
+};
+
+TEST_P(EpisodeSource, EveryRoomIsMarkedWithItsRegionAndRegionsAreOfTheirOwnSize) {
+    const auto marks = room_marks(text);
+    ASSERT_EQ(marks.size(), static_cast<std::size_t>(room_count));
+    std::map<char, int> sizes;
+    for (const auto& [room, mark] : marks) {
+        EXPECT_TRUE(mark.region >= 'A' && mark.region <= 'Z') << "room " << room;
+        EXPECT_FALSE(mark.style.empty()) << "room " << room;
+        ++sizes[mark.region];
+    }
+    EXPECT_GE(sizes.size(), 4u);
+    EXPECT_LE(sizes.size(), 6u);
+    for (const auto& [region, size] : sizes) {
+        EXPECT_GE(size, 15) << "region " << region;
+        EXPECT_LE(size, 25) << "region " << region;
+    }
+}
+
+TEST_P(EpisodeSource, TheStartEveryKeyAndTheExitLieInRoomsDrawnByHand) {
+    const auto marks = room_marks(text);
+    ASSERT_EQ(marks.size(), static_cast<std::size_t>(room_count));
+    EXPECT_EQ(marks.at(start_room).style, "hand-made");
+    std::set<char> regions_with_landmarks;
+    for (int room = 1; room <= room_count; ++room) {
+        if (marks.at(room).style == "hand-made") regions_with_landmarks.insert(marks.at(room).region);
+        for (auto code : level.room(room).cells) {
+            if (key_pair_of_key(code) >= 0 || code == cell::exit_cell) {
+                EXPECT_EQ(marks.at(room).style, "hand-made") << "room " << room;
+            }
+        }
+    }
+    std::set<char> regions;
+    for (const auto& [room, mark] : marks) regions.insert(mark.region);
+    EXPECT_EQ(regions_with_landmarks, regions) << "every region has a room to remember";
+}
+
+TEST_P(EpisodeSource, OpenHallsAndTightCorridorsAndNoRoomTwice) {
+    int open = 0, tight = 0;
+    std::set<std::vector<std::int16_t>> seen;
+    for (int room = 1; room <= room_count; ++room) {
+        const int cells = open_cells(level.room(room));
+        open += cells >= records_per_room / 2;
+        tight += cells <= records_per_room / 4;
+        const auto& grid = level.room(room).cells;
+        EXPECT_TRUE(seen.insert({grid.begin(), grid.end()}).second) << "room " << room << " has the walls of another";
+    }
+    EXPECT_GE(open, 15) << "rooms with half their cells open";
+    EXPECT_GE(tight, 15) << "rooms with a quarter of their cells open at most";
+}
+
+TEST_P(EpisodeSource, TheMapHasLoopsAndFewDeadEnds) {
+    const auto links = room_links(level);
+    int edges = 0, dead_ends = 0;
+    std::vector<int> component(room_count + 1);
+    std::iota(component.begin(), component.end(), 0);
+    auto find = [&](int x) {
+        while (component[x] != x) x = component[x] = component[component[x]];
+        return x;
+    };
+    for (int room = 1; room <= room_count; ++room) {
+        dead_ends += links[room].size() == 1;
+        for (int other : links[room])
+            if (other > room) ++edges, component[find(room)] = find(other);
+    }
+    int components = 0;
+    for (int room = 1; room <= room_count; ++room) components += find(room) == room;
+    EXPECT_EQ(components, 1) << "every room can be reached";
+    // Each link beyond a tree's makes one more way round.
+    EXPECT_GE(edges - (room_count - 1), 10) << "loops in the map";
+    EXPECT_LE(dead_ends, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Episodes, EpisodeSource, testing::Values(1, 2, 3));
+
+TEST(EpisodeSources, TheLevelFolderHoldsOnlyTheThreeSources) {
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(KRZ_CONTENT_DIR) + "/levels"))
+        found.insert(entry.path().filename().string());
+    EXPECT_EQ(found, (std::set<std::string>{"episode1.txt", "episode2.txt", "episode3.txt"}))
+        << "a tool's leftovers belong in the build folder";
+}
+
+TEST(EpisodeSources, EachEpisodeAsksMoreThanTheOneBefore) {
+    std::vector<Route> routes;
+    std::vector<int> keys;
+    for (int episode = 1; episode <= 3; ++episode) {
+        const Level level = level_from_text(test::read_text(source_of(episode)), source_of(episode));
+        routes.push_back(solve(level));
+        ASSERT_TRUE(routes.back().found) << "episode " << episode;
+        const KeySet needed = keys_needed(level, routes.back());
+        keys.push_back(std::popcount(static_cast<unsigned>(needed)));
+    }
+    EXPECT_GE(keys[0], 3) << "keys needed";
+    for (std::size_t k = 1; k < routes.size(); ++k) {
+        SCOPED_TRACE("episode " + std::to_string(k + 1));
+        EXPECT_GT(routes[k].cells, routes[k - 1].cells) << "a longer route";
+        EXPECT_GT(routes[k].legs.size(), routes[k - 1].legs.size());
+        EXPECT_GE(keys[k], keys[k - 1]) << "keys nested at least as deep";
+    }
+}
+
+}  // namespace
