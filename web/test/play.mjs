@@ -30,6 +30,15 @@ function likeness(a, b) {
   return same / (a.rgb.length / 3);
 }
 
+// The share of black pixels: nearly all of them on a screen of one question.
+function blackShare({ rgb }) {
+  let black = 0;
+  for (let i = 0; i < rgb.length; i += 3) {
+    if (rgb[i] === 0 && rgb[i + 1] === 0 && rgb[i + 2] === 0) ++black;
+  }
+  return black / (rgb.length / 3);
+}
+
 const canvasPicture = async (page) =>
   rgbOf(decodeDataUrl(await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'))));
 
@@ -74,13 +83,17 @@ async function screenWhen(page, test, what, timeout = 15000) {
   }
 }
 
-// The picture once it has stopped changing (the tank held by a wall).
-async function settledScreen(page, what) {
+// The picture once it has stopped changing (the tank held by a wall) for
+// several looks in a row, a good many ticks: a key pressed before has been
+// taken by then, so the next key cannot reach the game in the same tick and
+// be lost between its two reads of the keyboard.
+async function settledScreen(page, what, looks = 4) {
   let last = await canvasPicture(page);
+  let steady = 0;
   return screenWhen(page, (picture) => {
-    const same = likeness(picture, last) === 1;
+    steady = likeness(picture, last) === 1 ? steady + 1 : 0;
     last = picture;
-    return same;
+    return steady >= looks;
   }, what);
 }
 
@@ -111,9 +124,10 @@ async function keys(server) {
 const savedFile = (page) => page.evaluate(() => new TextDecoder().decode(Module.FS.readFile('/saves/1/savegame.001')));
 
 async function quitSaving(page) {
-  const playing = await canvasPicture(page);
   await page.keyboard.press('q');
-  await screenWhen(page, (picture) => likeness(picture, playing) < 0.5, 'the question whether to save');
+  // The question stands alone on a black screen; a room, however open, has
+  // its walls and frame around it.
+  await screenWhen(page, (picture) => blackShare(picture) > 0.97, 'the question whether to save');
   await page.keyboard.type('Y');
   await page.keyboard.press('Enter');
   return waitForStatus(page, 20000);
@@ -150,8 +164,10 @@ async function saves(server) {
       await screenWhen(page, (picture) => likeness(picture, start) > 0.97, 'the start room');
       await page.keyboard.press('Space');
       const standing = await settledScreen(page, 'the tank standing');
-      // Right to the wall: a place and a facing unlike the start.
-      await page.keyboard.press('ArrowRight');
+      // The tank rolls on down after the room's entry; once it stands, up to
+      // the wall above: a place and a facing unlike the start, and no way out
+      // of the start room on that side.
+      await page.keyboard.press('ArrowUp');
       await screenWhen(page, changedFrom(standing), 'the tank moving');
       saved = await settledScreen(page, 'the tank at the wall');
       check((await quitSaving(page)) === 0, 'the game did not end after "Y"');
@@ -168,9 +184,10 @@ async function saves(server) {
           throw new DOMException('The storage is full', 'QuotaExceededError');
         };
       });
-      const before = await canvasPicture(page);
-      await page.keyboard.press('ArrowLeft');
-      await screenWhen(page, changedFrom(before), 'the tank moving left');
+      const before = await settledScreen(page, 'the resumed game standing');
+      await page.keyboard.press('ArrowUp');
+      await screenWhen(page, changedFrom(before), 'the tank moving up');
+      await settledScreen(page, 'the tank at the wall above');
       await quitSaving(page);
       const message = await page.evaluate(() => window.krz.message);
       check(message.includes('Disk full') && message.includes('savegame.001'), `a refused save: ${message}`);
