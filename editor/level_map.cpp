@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/keyboard.h"
+#include "common/level_map_marks.h"
 #include "editor/cursor.h"
 #include "editor/room_editor.h"
 #include "editor/room_store.h"
@@ -12,31 +13,6 @@
 namespace krz {
 
 namespace {
-
-// One mark of the level map: its size beyond the corner and its colour.
-struct CellMark {
-    int dx;
-    int dy;
-    int colour;
-};
-
-// Index = cell code 0..18.
-constexpr std::array<CellMark, cell::highest + 1> cell_marks{{
-    {5, 5, 0},  {5, 5, 7},  {5, 5, 10}, {5, 5, 11}, {5, 5, 13}, {5, 5, 14}, {3, 3, 13},
-    {3, 3, 10}, {3, 3, 11}, {3, 3, 14}, {3, 3, 15}, {5, 5, 1},  {5, 5, 4},  {5, 5, 8},
-    {7, 1, 6},  {1, 7, 6},  {7, 1, 9},  {1, 7, 9},  {5, 5, 6},
-}};
-constexpr CellMark unknown_code_mark{5, 5, 12};
-
-CellMark cell_mark(int code) {
-    if (code < 0 || code > cell::highest) return unknown_code_mark;
-    return cell_marks[static_cast<std::size_t>(code)];
-}
-
-// The map layout: rooms 63 pixels apart across, 48 down.
-constexpr int map_pitch_x = 63;
-constexpr int map_pitch_y = 48;
-constexpr int mark_pitch = 5;
 
 void draw_room_marks(Screen& screen, const RoomGrid& grid, int x0, int y0) {
     for (int row = 1; row <= room_rows; ++row) {

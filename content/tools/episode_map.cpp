@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "common/level_map_marks.h"
+
 namespace krz::content {
 
 namespace {
@@ -15,20 +17,7 @@ constexpr std::array<std::string_view, cell::highest + 1> picture_of_code{
     "hwall01", "vwall01", "hwall02", "vwall02", "exit01",
 };
 
-// The editor's level map marks: size beyond the corner and colour, index = code.
-struct CellMark {
-    int dx;
-    int dy;
-    int colour;
-};
-constexpr std::array<CellMark, cell::highest + 1> overview_marks{{
-    {5, 5, 0},  {5, 5, 7},  {5, 5, 10}, {5, 5, 11}, {5, 5, 13}, {5, 5, 14}, {3, 3, 13},
-    {3, 3, 10}, {3, 3, 11}, {3, 3, 14}, {3, 3, 15}, {5, 5, 1},  {5, 5, 4},  {5, 5, 8},
-    {7, 1, 6},  {1, 7, 6},  {7, 1, 9},  {1, 7, 9},  {5, 5, 6},
-}};
-constexpr CellMark overview_unknown_mark{5, 5, 12};
 constexpr int overview_width = 640, overview_height = 480;
-constexpr int overview_pitch_x = 63, overview_pitch_y = 48, overview_mark_pitch = 5;
 
 constexpr int full_cell = 50;
 constexpr int scale = full_cell / map_cell_pixels;
@@ -61,7 +50,7 @@ bool passable(int code) { return code != cell::wall_block_1 && (code < cell::wal
 
 // The ring a cell gets, or -1: keys and doors in their pair's colour, as the editor marks them.
 int ring_colour(int code) {
-    if (code >= cell::door_g && code <= cell::key04) return overview_marks[static_cast<std::size_t>(code)].colour;
+    if (code >= cell::door_g && code <= cell::key04) return cell_mark(code).colour;
     if (code == cell::orb_start) return map_colour::orb;
     if (code == cell::exit_cell) return map_colour::exit;
     return -1;
@@ -153,12 +142,12 @@ void draw_route(Canvas& map, const Route& route) {
 Canvas draw_map_overview(const Level& level) {
     Canvas overview(overview_width, overview_height);
     for (int room = 1; room <= room_count; ++room) {
-        const int x0 = 1 + overview_pitch_x * (map_column(room) - 1), y0 = 1 + overview_pitch_y * (map_row(room) - 1);
+        const int x0 = 1 + map_pitch_x * (map_column(room) - 1), y0 = 1 + map_pitch_y * (map_row(room) - 1);
         for (int row = 1; row <= room_rows; ++row)
             for (int column = 1; column <= room_columns; ++column) {
                 const int code = level.room(room).at(row, column);
-                const CellMark mark = code >= 0 && code <= cell::highest ? overview_marks[static_cast<std::size_t>(code)] : overview_unknown_mark;
-                fill(overview, x0 + overview_mark_pitch * (column - 1), y0 + overview_mark_pitch * (row - 1), mark.dx + 1,
+                const CellMark mark = cell_mark(code);
+                fill(overview, x0 + mark_pitch * (column - 1), y0 + mark_pitch * (row - 1), mark.dx + 1,
                      mark.dy + 1, mark.colour);
             }
     }
