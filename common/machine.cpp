@@ -19,6 +19,8 @@ float timer_seconds(Machine& machine) {
 
 void beep(Machine& machine) { machine.driver.beep(); }
 
+void name_window(Machine& machine, std::string_view title) { machine.driver.name_window(title); }
+
 void pace_tick(Machine& machine, double period_seconds) { machine.driver.pace(machine, period_seconds); }
 
 void run_program(Machine&, std::string_view program) {

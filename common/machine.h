@@ -27,6 +27,8 @@ struct Machine {
 float timer_seconds(Machine& machine);
 // Sounds the console bell once.
 void beep(Machine& machine);
+// Gives the program's window a new title (the window driver's alone).
+void name_window(Machine& machine, std::string_view title);
 // Waits out the rest of one tick of the given period since the previous
 // paced tick (virtual time in the headless driver).
 void pace_tick(Machine& machine, double period_seconds);

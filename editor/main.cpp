@@ -3,8 +3,8 @@
 
 namespace {
 
-// The editor asks for its episode only after it has started, so its window
-// cannot name one.
+// The editor asks for its episode only after it has started: its window
+// names the episode once it is chosen.
 constexpr krz::ProgramInfo info{
     "krzedit", "Korvanth editor",
     "Usage: krzedit\n"

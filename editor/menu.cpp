@@ -96,6 +96,7 @@ void run_editor(Machine& machine) {
     clear_screen(screen);
     draw_menu_frame(screen);
     state.episode = ask_episode(machine);
+    name_window(machine, "Korvanth editor: episode " + std::to_string(state.episode));
     load_editor_pictures(state.pictures, state.episode);
 
     // Only a whole line of exactly one command letter counts; anything else

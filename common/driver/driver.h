@@ -29,6 +29,9 @@ public:
     virtual std::string hand_over_script() { return {}; }
     // Gives the display back before the program ends.
     virtual void shut_down(Machine&) {}
+    // Names the window anew, once the program knows more of what it shows;
+    // nothing for a driver without a window.
+    virtual void name_window(std::string_view) {}
 };
 
 // How the window driver opens its window; the headless driver has none.

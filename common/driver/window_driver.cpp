@@ -89,6 +89,7 @@ public:
     void pace(Machine& machine, double period_seconds) override;
     void beep() override { bell_.beep(); }
     void shut_down(Machine&) override { close_all(); }
+    void name_window(std::string_view title) override;
 
 private:
     void take_events(Machine& machine, Clock::time_point now);
@@ -247,6 +248,11 @@ void WindowDriver::close_all() {
         SDL_Quit();
         video_started_ = false;
     }
+}
+
+void WindowDriver::name_window(std::string_view title) {
+    choices_.title = std::string(title);
+    if (window_ != nullptr) SDL_SetWindowTitle(window_, choices_.title.c_str());
 }
 
 void WindowDriver::poll(Machine& machine) {

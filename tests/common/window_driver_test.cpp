@@ -606,11 +606,14 @@ TEST_F(WindowDriverOnDisplay, TheWindowIsTitledAndStartsAsChosen) {
         Machine machine(*driver);
         driver->shut_down(machine);
     }
-    // Without a title of its own the window is named after the program.
+    // Without a title of its own the window is named after the program, and
+    // the program may name it anew once it knows more.
     auto driver = make_window_driver("grfconv", error);
     ASSERT_NE(driver, nullptr) << error;
     ASSERT_NE(the_open_window(), nullptr);
     EXPECT_STREQ(SDL_GetWindowTitle(the_open_window()), "grfconv");
+    driver->name_window("Korvanth editor: episode 2");
+    EXPECT_STREQ(SDL_GetWindowTitle(the_open_window()), "Korvanth editor: episode 2");
     Machine machine(*driver);
     driver->shut_down(machine);
 }

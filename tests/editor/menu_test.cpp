@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/driver/headless_driver.h"
+#include "common/program_main.h"
+#include "editor/menu.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace krz::test {
@@ -37,6 +40,24 @@ TEST_P(EpisodeQuestion, AsksAgainUntilOneTwoOrThree) {
 INSTANTIATE_TEST_SUITE_P(Menu, EpisodeQuestion,
                          testing::Values(EpisodeCase{{}, 1}, EpisodeCase{{"0", "4"}, 2},
                                          EpisodeCase{{"2.5", "-1", "3.0001"}, 3}, EpisodeCase{{"abc", "1,2"}, 1}));
+
+// The window is named after the episode once it is chosen; a refused answer
+// names nothing.
+TEST(Menu, NamesTheWindowAfterTheChosenEpisode) {
+    struct TitledDriver : HeadlessDriver {
+        using HeadlessDriver::HeadlessDriver;
+        void name_window(std::string_view title) override { titles.emplace_back(title); }
+        std::vector<std::string> titles;
+    };
+    ScratchDir dir;
+    write_editor_pictures(2);
+    std::string error;
+    auto lines = parse_script(typed("4") + keys("enter") + start_editor(2), error);
+    ASSERT_TRUE(lines) << error;
+    TitledDriver driver(std::move(*lines));
+    EXPECT_EQ(run_on_driver(run_editor, driver).status, exit_script_ended);
+    EXPECT_EQ(driver.titles, std::vector<std::string>{"Korvanth editor: episode 2"});
+}
 
 TEST(Menu, ShowsItsFiveCommandsOverTheTitles) {
     ScratchDir dir;
