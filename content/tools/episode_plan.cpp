@@ -22,11 +22,18 @@ const Region& EpisodePlan::region(int room) const {
     throw std::runtime_error("room " + std::to_string(room) + " lies in no region");
 }
 
-const HandMadeRoom* EpisodePlan::hand_made_room(int room) const {
-    for (const HandMadeRoom& r : hand_made)
+namespace {
+
+const HandMadeRoom* find_room(const std::vector<HandMadeRoom>& rooms, int room) {
+    for (const HandMadeRoom& r : rooms)
         if (r.room == room) return &r;
     return nullptr;
 }
+
+}  // namespace
+
+const HandMadeRoom* EpisodePlan::hand_made_room(int room) const { return find_room(hand_made, room); }
+const HandMadeRoom* EpisodePlan::landmark_room(int room) const { return find_room(landmarks, room); }
 
 EpisodePlan read_episode_plan(const std::string& file) {
     std::ifstream in(file);
@@ -100,17 +107,18 @@ EpisodePlan read_episode_plan(const std::string& file) {
             way.to = to[0];
             if (word == "door" && words >> way.from_room && !(words >> way.to_room)) bad("door FROM TO DOORCODE [ROOM ROOM]");
             plan.ways.push_back(way);
-        } else if (word == "room") {
+        } else if (word == "room" || word == "landmark") {
             HandMadeRoom room;
             words >> room.room;
-            if (!words || room.room < 1 || room.room > room_count) bad("room NUMBER WHAT");
+            if (!words || room.room < 1 || room.room > room_count) bad(word + " NUMBER WHAT");
+            if (plan.hand_made_room(room.room) || plan.landmark_room(room.room)) bad("room " + std::to_string(room.room) + " is drawn twice");
             std::getline(words >> std::ws, room.what);
             for (int row = 1; row <= room_rows; ++row) {
                 if (!next_line(line) || line.size() != room_columns) bad("a room row is 12 cell keys");
                 for (int column = 1; column <= room_columns; ++column)
                     room.grid.at(row, column) = static_cast<std::int16_t>(cell_of(line[static_cast<std::size_t>(column - 1)]));
             }
-            plan.hand_made.push_back(room);
+            (word == "room" ? plan.hand_made : plan.landmarks).push_back(room);
         } else {
             bad("unknown line \"" + line + "\"");
         }

@@ -16,9 +16,12 @@
 //                                             B's room (between the two rooms named, if they are)
 //   join A C                                  open ways between regions A and C
 //   room 55 the start room                   then the room's 9 rows of 12 cell keys
+//   landmark 33 the comb                     then 9 rows: drawn over the room laid out there
 //
 // A room drawn by hand keeps its openings; every other room is carved in a
-// style of its region to meet them.
+// style of its region to meet them. A landmark is drawn by hand too, but
+// over a room already laid out: it takes that room's openings (and must
+// have them), so adding one to a plan changes no other room.
 
 #include <array>
 #include <map>
@@ -63,9 +66,11 @@ struct EpisodePlan {
     std::array<char, room_count + 1> region_of{};  // by room number
     std::vector<RegionWay> ways;
     std::vector<HandMadeRoom> hand_made;
+    std::vector<HandMadeRoom> landmarks;
 
     const Region& region(int room) const;
     const HandMadeRoom* hand_made_room(int room) const;
+    const HandMadeRoom* landmark_room(int room) const;
 };
 
 // Throws std::runtime_error naming the file and line of the first fault.

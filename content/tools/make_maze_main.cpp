@@ -5,7 +5,8 @@
 // region are linked into a web with loops and few dead ends, the regions
 // joined by the plan's doors and open ways, and every other room carved in
 // one of its region's styles to meet its neighbours' openings. Orbs go into
-// many rooms off the solver's route. Its output is the episode's level
+// many rooms off the solver's route. Last, the plan's landmarks are drawn
+// over the rooms laid out in their places. Its output is the episode's level
 // source, with each room's region and style and the hand-made rooms named
 // in comments; rooms may be edited by hand (or in the editor) afterwards.
 //
@@ -94,6 +95,7 @@ struct Layout {
     explicit Layout(const EpisodePlan& p) : plan(p) {}
     char region(int room) const { return plan.region_of[static_cast<std::size_t>(room)]; }
     bool hand_made(int room) const { return plan.hand_made_room(room) != nullptr; }
+    bool drawn_by_hand(int room) const { return hand_made(room) || plan.landmark_room(room) != nullptr; }
     bool linked(int room, int side) const { return rooms[static_cast<std::size_t>(room)].opening[static_cast<std::size_t>(side)] != 0; }
     void link(int room, int side, int at) {
         rooms[static_cast<std::size_t>(room)].opening[static_cast<std::size_t>(side)] = at;
@@ -302,6 +304,29 @@ Level carve_rooms(Layout& layout, Rng& rng) {
     }
 }
 
+// The landmarks over the rooms laid out in their places, after everything
+// else, so that they change no other room: each must open where the room it
+// covers opens, hold no door of the layout's, and be drivable between its
+// openings as a carved room is.
+void draw_landmarks(const Layout& layout, Level& level) {
+    for (const HandMadeRoom& landmark : layout.plan.landmarks) {
+        const std::string where = "landmark " + std::to_string(landmark.room);
+        const RoomPlan& room = layout.rooms[static_cast<std::size_t>(landmark.room)];
+        if (room.door_side >= 0) refuse(where + " covers the room of a door between regions");
+        const RoomGrid& laid_out = level.room(landmark.room);
+        for (int side = 0; side < 4; ++side)
+            for (int k = 1; k <= (side == west || side == east ? room_rows : room_columns); ++k) {
+                auto [r, c] = port_cell(side, k);
+                if (passable(landmark.grid.at(r, c)) != passable(laid_out.at(r, c)))
+                    refuse(where + " does not open where the room laid out there does, on its " + side_names[side] + " side");
+            }
+        if (!room_navigable(landmark.grid, room, landmark.room == start_room, {})) refuse(where + " cannot be driven between its openings");
+        if (std::any_of(level.rooms.begin(), level.rooms.end(), [&](const RoomGrid& other) { return other == landmark.grid; }))
+            refuse(where + " has the walls of another room");
+        level.room(landmark.room) = landmark.grid;
+    }
+}
+
 std::string heading(const Layout& layout) {
     std::ostringstream out;
     out << "Episode " << layout.plan.episode << ": the rooms of the labyrinth, map row by map row (ten rooms side by side).\n"
@@ -315,7 +340,8 @@ std::string heading(const Layout& layout) {
         out << "\n";
     }
     out << "Drawn by hand:\n";
-    for (const HandMadeRoom& hand : layout.plan.hand_made) out << "  room " << hand.room << ", " << hand.what << "\n";
+    for (const auto* rooms : {&layout.plan.hand_made, &layout.plan.landmarks})
+        for (const HandMadeRoom& hand : *rooms) out << "  room " << hand.room << ", " << hand.what << "\n";
     return out.str();
 }
 
@@ -332,7 +358,7 @@ std::string annotated_text(const Layout& layout, const Level& level) {
         for (int k = 1; k <= map_size; ++k) {
             const int room = (map_row_number - 1) * map_size + k;
             out += std::string(k > 1 ? "," : "") + " " + std::to_string(room) + " " + layout.region(room) + " " +
-                   (layout.hand_made(room) ? "hand-made" : style_name(layout.style[static_cast<std::size_t>(room)]));
+                   (layout.drawn_by_hand(room) ? "hand-made" : style_name(layout.style[static_cast<std::size_t>(room)]));
         }
         out += "\n";
     }
@@ -368,7 +394,12 @@ int main(int argc, char** argv) {
         // an orb that holds the tank up in a corridor leaves it short of its wall.
         for (int room = 1; room <= room_count; ++room)
             if (!on_route.count(room) && !layout.hand_made(room) && rng.chance(plan.orb_chance)) place_orb(level.room(room), rng);
+        draw_landmarks(layout, level);
         route = solve(level);
+        if (!route.found) {
+            keep_leftover(episode, annotated_text(layout, level));
+            refuse("no way to the exit past the landmarks");
+        }
         if (!write_text(argv[2], annotated_text(layout, level))) refuse(std::string(argv[2]) + ": cannot be written");
         int open_rooms = 0, tight_rooms = 0, dead_ends = 0;
         for (int room = 1; room <= room_count; ++room) {

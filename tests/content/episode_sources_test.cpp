@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <bit>
@@ -124,6 +125,32 @@ TEST_P(EpisodeSource, OpenHallsAndTightCorridorsAndNoRoomTwice) {
     }
     EXPECT_GE(open, 15) << "rooms with half their cells open";
     EXPECT_GE(tight, 15) << "rooms with a quarter of their cells open at most";
+}
+
+// Every room but those that hold a key or the exit (the solver and the
+// walkthroughs prove those along the route) is held to what the generator
+// checks in its own: driving from wall to wall, the tank gets from every
+// opening out by every other and never stands where it cannot drive out.
+// Rooms drawn by hand must pass it too.
+TEST_P(EpisodeSource, EveryRoomWithoutKeyOrExitIsDrivableBetweenAllItsOpenings) {
+    for (int room = 1; room <= room_count; ++room) {
+        const RoomGrid& grid = level.room(room);
+        if (std::any_of(grid.cells.begin(), grid.cells.end(),
+                        [](std::int16_t code) { return key_pair_of_key(code) >= 0 || code == cell::exit_cell; }))
+            continue;
+        RoomPlan plan;
+        for (int side = 0; side < 4; ++side) {
+            if (!neighbour(room, side)) continue;
+            const int length = side == west || side == east ? room_rows : room_columns;
+            for (int k = 1; k <= length; ++k) {
+                auto [r, c] = port_cell(side, k);
+                if (is_wall(grid.at(r, c))) continue;
+                EXPECT_EQ(plan.opening[static_cast<std::size_t>(side)], 0) << "room " << room << ": two openings on a side";
+                plan.opening[static_cast<std::size_t>(side)] = k;
+            }
+        }
+        EXPECT_TRUE(room_navigable(grid, plan, room == start_room, {})) << "room " << room;
+    }
 }
 
 TEST_P(EpisodeSource, TheMapHasLoopsAndFewDeadEnds) {
