@@ -311,8 +311,8 @@ Level carve_rooms(Layout& layout, Rng& rng) {
 void draw_landmarks(const Layout& layout, Level& level) {
     for (const HandMadeRoom& landmark : layout.plan.landmarks) {
         const std::string where = "landmark " + std::to_string(landmark.room);
-        const RoomPlan& room = layout.rooms[static_cast<std::size_t>(landmark.room)];
-        if (room.door_side >= 0) refuse(where + " covers the room of a door between regions");
+        const RoomPlan& openings = layout.rooms[static_cast<std::size_t>(landmark.room)];
+        if (openings.door_side >= 0) refuse(where + " covers the room of a door between regions");
         const RoomGrid& laid_out = level.room(landmark.room);
         for (int side = 0; side < 4; ++side)
             for (int k = 1; k <= (side == west || side == east ? room_rows : room_columns); ++k) {
@@ -320,7 +320,7 @@ void draw_landmarks(const Layout& layout, Level& level) {
                 if (passable(landmark.grid.at(r, c)) != passable(laid_out.at(r, c)))
                     refuse(where + " does not open where the room laid out there does, on its " + side_names[side] + " side");
             }
-        if (!room_navigable(landmark.grid, room, landmark.room == start_room, {})) refuse(where + " cannot be driven between its openings");
+        if (!room_navigable(landmark.grid, openings, landmark.room == start_room, {})) refuse(where + " cannot be driven between its openings");
         if (std::any_of(level.rooms.begin(), level.rooms.end(), [&](const RoomGrid& other) { return other == landmark.grid; }))
             refuse(where + " has the walls of another room");
         level.room(landmark.room) = landmark.grid;

@@ -1,9 +1,10 @@
 // What an author finds in the episodes' level sources, and what a player
 // finds in the episodes: nothing in the folder but the three sources; every
 // room marked with its region and style or as drawn by hand; regions of
-// their own size; open halls and tight corridors; no room twice; a map with
-// loops and few dead ends; the start, the keys and the exit in rooms drawn
-// by hand; and routes that lengthen from episode to episode.
+// their own size; open halls and tight corridors; no room twice; rooms
+// drivable between their openings; a map with loops and few dead ends; the
+// start, the keys and the exit in rooms drawn by hand; and routes that
+// lengthen from episode to episode.
 
 #include <gtest/gtest.h>
 
