@@ -256,6 +256,51 @@ INSTANTIATE_TEST_SUITE_P(Edges, CrossingTest,
                                            CrossingCase{"south_45_to_55", 45, 411, 75, "down", 55, 23, 75}),
                          [](const auto& test_case) { return std::string(test_case.param.name); });
 
+struct DoorwayCase {
+    const char* name;
+    int doorway_code;         // cell (4, 12) of room 45, the opening to room 46 under a wall at (3, 12)
+    int tank_y;               // the tank drives along row 4, whose cells start at y 165
+    std::string back_in_45;   // from the first read of a tick, the tank at x 574 on its way back
+    int expected_y, expected_x;
+    int k1;
+};
+
+class DoorwayTest : public TankTest, public ::testing::WithParamInterface<DoorwayCase> {};
+
+TEST_P(DoorwayTest, AnOpenedDoorsCellIsNarrowerOnceItsRoomIsEnteredAgain) {
+    // The tank carries the door's key, opens the door, drives through its cell
+    // into room 46 and comes back. Opening makes the cell floor, whose black
+    // square covers the last pixel row (y 164) of the wall above; on the way
+    // back the room is read again, the opened door draws nothing and the wall
+    // keeps that row, where the ring of a tank at y 165 meets it.
+    const DoorwayCase& doorway = GetParam();
+    write_game_room(1, 45, {{3, 12, 1}, {4, 12, doorway.doorway_code}});
+    // Each run resumes from the start and saves where it ends.
+    const auto run_and_save = [&](const std::string& script) {
+        write_saved_game(1, {.room = 45, .tank_y = doorway.tank_y, .tank_x = 478, .keys = {2, 1, 1, 1}});
+        run_game(1, resume_game() + script + quit_and_answer("y"));
+    };
+    const std::string end_entry_wait = wait_polls(1) + key_line("space") + wait_polls(1);
+    const std::string into_46 = key_line("right") + wait_ticks(30) + end_entry_wait;
+    run_and_save(into_46);
+    ASSERT_EQ(saved_lines(1), numbers(46, doorway.tank_y, 26, {doorway.k1, 1, 1, 1}, 123));
+
+    run_and_save(into_46 + key_line("left") + wait_ticks(5) + end_entry_wait + doorway.back_in_45);
+    EXPECT_EQ(saved_lines(1), numbers(45, doorway.expected_y, doorway.expected_x, {doorway.k1, 1, 1, 1}, 123));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Doorways, DoorwayTest,
+    ::testing::Values(DoorwayCase{"floor_at_the_rows_top", 0, 165, key_line("left") + wait_ticks(10), 165, 534, 2},
+                      DoorwayCase{"opened_door_at_the_rows_top", 2, 165, key_line("left") + wait_ticks(10), 165, 574, 3},
+                      DoorwayCase{"opened_door_a_step_lower", 2, 169, key_line("left") + wait_ticks(10), 169, 534, 3},
+                      // Stopped at the first step, then one step aside frees the tank.
+                      DoorwayCase{"opened_door_then_a_step_down", 2, 165,
+                                  key_line("left") + wait_ticks(1) + key_line("down") + wait_ticks(1) +
+                                      key_line("left") + wait_ticks(10),
+                                  169, 534, 3}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
 TEST_F(TankTest, OnTheOuterEdgeOfTheMapTheTankGoesOnUntilTheFrameStopsIt) {
     // Room 41 has no west neighbour: the tank passes x 26 and stops at 22,
     // where one more step would put its ring on the frame tiles.
