@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/driver/idle_watch.h"
 #include "common/driver/web_driver.h"
 #include "common/driver/web_page.h"
 #include "common/failure.h"
@@ -32,9 +33,8 @@ constexpr double frame_milliseconds = 1000.0 / 60.0;
 // lost, as the game drops a key it meets on its second read.
 constexpr double busy_turn_milliseconds = 10.0;
 constexpr double paced_loop_milliseconds = 250.0;
-// Polls with nothing drawn (and no paced tick) before a poll may sleep, and
-// for how long nothing was drawn, as in the window.
-constexpr int idle_polls_before_sleeping = 3;
+// How long a program must have been drawing nothing before a poll may sleep,
+// as in the window.
 constexpr double idle_grace_milliseconds = 20.0;
 // A waiting program wakes this often without a key (the clock may matter to it).
 constexpr int idle_sleep_milliseconds = 100;
@@ -56,10 +56,7 @@ private:
     web::PageCanvas canvas_;
     double last_present_ = -frame_milliseconds;
     double last_turn_ = 0;
-    std::uint64_t generation_at_last_poll_ = ~std::uint64_t{0};
-    bool paced_since_last_poll_ = false;
-    int idle_polls_ = 0;
-    double idle_since_ = 0;
+    IdleWatch<double, double> idle_{idle_grace_milliseconds};
     bool ticked_ = false;
     double last_tick_ = 0;
 };
@@ -90,20 +87,11 @@ void WebDriver::keep_files() {
 
 void WebDriver::poll(Machine& machine) {
     double now = web::page_milliseconds();
-    const std::uint64_t generation = machine.screen.generation;
-    const bool idle = generation == generation_at_last_poll_ && !paced_since_last_poll_;
-    generation_at_last_poll_ = generation;
-    paced_since_last_poll_ = false;
-    if (!idle) {
-        idle_polls_ = 0;
-    } else if (idle_polls_ < idle_polls_before_sleeping) {
-        if (idle_polls_++ == 0) idle_since_ = now;
-    }
+    const bool waiting = idle_.waiting(machine.screen.generation, now);
     keep_files();
     take_keys(machine);
     present_when_due(machine.screen, now);
 
-    const bool waiting = idle_polls_ >= idle_polls_before_sleeping && now - idle_since_ >= idle_grace_milliseconds;
     if (waiting) {
         canvas_.show(machine.screen);  // what the program waits with is on the canvas
         web::wait_for_page_key(idle_sleep_milliseconds);
@@ -117,7 +105,7 @@ void WebDriver::poll(Machine& machine) {
 }
 
 void WebDriver::pace(Machine& machine, double period_seconds) {
-    paced_since_last_poll_ = true;
+    idle_.paced();
     if (!(period_seconds > 0.0)) period_seconds = 0.0;
     const double period = std::min(period_seconds * 1000.0, longest_tick_milliseconds);
     double now = web::page_milliseconds();

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "common/driver/headless_driver.h"
+#include "common/driver/idle_watch.h"
 #include "common/driver/window_controller.h"
 #include "common/driver/window_icon.h"
 #include "common/driver/window_keys.h"
@@ -47,11 +48,7 @@ using std::chrono::milliseconds;
 // SDL is asked for new events at most this often: a program may poll millions
 // of times a second between the steps of its work.
 constexpr auto pump_interval = milliseconds(1);
-// Polls with nothing drawn in between (and no paced tick) before a poll may
-// sleep, and how long the program must have been drawing nothing. The grace
-// keeps a program that polls between steps of work that happen not to draw
-// (the converter decoding rows below the screen) at full speed.
-constexpr int idle_polls_before_sleeping = 3;
+// How long a program must have been drawing nothing before a poll may sleep.
 constexpr auto idle_grace = milliseconds(20);
 constexpr int fallback_refresh_hertz = 60;
 constexpr int presenting_share = 4;  // presenting takes at most 1/4 of the time
@@ -157,10 +154,7 @@ private:
     Clock::time_point last_pump_{};
     int keys_awaiting_text_ = 0;  // keys gone down whose character may come as text input
     bool modifier_alone_ = false; // a modifier is down and no other key went down since
-    std::uint64_t generation_at_last_poll_ = std::numeric_limits<std::uint64_t>::max();
-    bool paced_since_last_poll_ = false;
-    int idle_polls_ = 0;
-    Clock::time_point idle_since_{};
+    IdleWatch<Clock::time_point, Clock::duration> idle_{idle_grace};
 
     // Paced ticks.
     bool ticked_ = false;
@@ -258,17 +252,7 @@ void WindowDriver::name_window(std::string_view title) {
 void WindowDriver::poll(Machine& machine) {
     if (closed_ || window_ == nullptr) throw ProgramEnd{};
     const Clock::time_point now = Clock::now();
-    const std::uint64_t generation = machine.screen.generation;
-    const bool idle = generation == generation_at_last_poll_ && !paced_since_last_poll_;
-    generation_at_last_poll_ = generation;
-    paced_since_last_poll_ = false;
-    if (!idle) {
-        idle_polls_ = 0;
-    } else if (idle_polls_ < idle_polls_before_sleeping) {
-        if (idle_polls_++ == 0) idle_since_ = now;
-    }
-
-    const bool waiting = idle_polls_ >= idle_polls_before_sleeping && now - idle_since_ >= idle_grace;
+    const bool waiting = idle_.waiting(machine.screen.generation, now);
     if (!waiting) take_events_when_due(machine, now);
     present_when_due(machine.screen, now);
     if (!waiting) return;
@@ -282,7 +266,7 @@ void WindowDriver::poll(Machine& machine) {
 
 void WindowDriver::pace(Machine& machine, double period_seconds) {
     if (closed_ || window_ == nullptr) throw ProgramEnd{};
-    paced_since_last_poll_ = true;
+    idle_.paced();
     if (!(period_seconds > 0.0)) period_seconds = 0.0;
     period_seconds = std::min(period_seconds, longest_tick_seconds);
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period_seconds));
