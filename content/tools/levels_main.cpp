@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/failure.h"
 #include "content/tools/level_text.h"
+#include "content/tools/tool_main.h"
 
 int main(int argc, char** argv) {
     using namespace krz::content;
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: levels compile TEXT LEVELFILE | levels decompile LEVELFILE TEXT\n";
         return 2;
     }
-    try {
+    return run_tool("levels", [&] {
         if (command == "compile") {
             std::ifstream in(argv[2]);
             if (!in) throw std::runtime_error(std::string(argv[2]) + ": cannot be read");
@@ -30,12 +30,6 @@ int main(int argc, char** argv) {
             out << level_to_text(level, std::string("Rooms read from ") + argv[2]);
             if (!out) throw std::runtime_error(std::string(argv[3]) + ": cannot be written");
         }
-    } catch (const krz::Failure& failure) {
-        std::cerr << "levels: " << failure.text() << " (" << failure.where() << ")\n";
-        return 1;
-    } catch (const std::exception& e) {
-        std::cerr << "levels: " << e.what() << "\n";
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

@@ -7,9 +7,9 @@
 #include <iostream>
 #include <string>
 
-#include "common/failure.h"
 #include "content/tools/episode_map.h"
 #include "content/tools/png_writer.h"
+#include "content/tools/tool_main.h"
 
 int main(int argc, char** argv) {
     using namespace krz::content;
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: map LEVELFILE PICTURES THEME OUT_PREFIX\n";
         return 2;
     }
-    try {
+    return run_tool("map", [&] {
         const Level level = read_level_file(argv[1]);
         const std::string prefix = argv[4];
         Canvas map = draw_episode_map(level, map_cell_pictures(argv[2], read_theme(argv[3])));
@@ -30,12 +30,6 @@ int main(int argc, char** argv) {
             std::cerr << "map: " << argv[1] << ": no route to draw, the exit cannot be reached\n";
             return 1;
         }
-    } catch (const krz::Failure& failure) {
-        std::cerr << "map: " << failure.text() << " (" << failure.where() << ")\n";
-        return 1;
-    } catch (const std::exception& e) {
-        std::cerr << "map: " << e.what() << "\n";
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "common/failure.h"
 #include "content/tools/solver.h"
+#include "content/tools/tool_main.h"
 #include "content/tools/walkthrough.h"
 
 int main(int argc, char** argv) {
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: solve LEVELFILE EPISODE [WALKTHROUGH.script TEXTFILE]\n";
         return 2;
     }
-    try {
+    return run_tool("solve", [&] {
         const Level level = read_level_file(argv[1]);
         const Route route = solve(level);
         if (!route.found) {
@@ -48,12 +48,6 @@ int main(int argc, char** argv) {
             out << walkthrough_script(level, route, std::stoi(argv[2]), argv[4]);
             if (!out) throw std::runtime_error(std::string(argv[3]) + ": cannot be written");
         }
-    } catch (const krz::Failure& failure) {
-        std::cerr << "solve: " << failure.text() << " (" << failure.where() << ")\n";
-        return 1;
-    } catch (const std::exception& e) {
-        std::cerr << "solve: " << e.what() << "\n";
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }
