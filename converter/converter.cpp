@@ -1,7 +1,7 @@
 #include "converter/converter.h"
 
-#include "common/machine.h"
-#include "common/screen.h"
+#include "machine/machine.h"
+#include "machine/screen.h"
 #include "converter/converter_items.h"
 #include "converter/crop_dialogue.h"
 #include "converter/gif_reader.h"

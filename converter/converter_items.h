@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "common/image.h"
+#include "machine/image.h"
 #include "converter/gif_decoder.h"
 
 namespace krz {

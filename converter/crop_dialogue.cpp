@@ -4,14 +4,14 @@
 #include <array>
 #include <string_view>
 
-#include "common/failure.h"
-#include "common/files.h"
-#include "common/image.h"
-#include "common/input.h"
-#include "common/keyboard.h"
-#include "common/machine.h"
-#include "common/numbers.h"
-#include "common/screen.h"
+#include "machine/failure.h"
+#include "machine/files.h"
+#include "machine/image.h"
+#include "machine/input.h"
+#include "machine/keyboard.h"
+#include "machine/machine.h"
+#include "machine/numbers.h"
+#include "machine/screen.h"
 
 namespace krz {
 

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "common/failure.h"
-#include "common/files.h"
-#include "common/keyboard.h"
-#include "common/machine.h"
-#include "common/screen.h"
+#include "machine/failure.h"
+#include "machine/files.h"
+#include "machine/keyboard.h"
+#include "machine/machine.h"
+#include "machine/screen.h"
 
 namespace krz {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "common/draw_path.h"
-#include "common/keyboard.h"
-#include "common/numbers.h"
+#include "machine/draw_path.h"
+#include "machine/keyboard.h"
+#include "machine/numbers.h"
 
 namespace krz {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/machine.h"
-#include "common/screen.h"
+#include "machine/machine.h"
+#include "machine/screen.h"
 
 namespace krz {
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "common/image.h"
-#include "common/level_file.h"
+#include "machine/image.h"
+#include "episode/level_file.h"
 
 namespace krz {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "common/keyboard.h"
+#include "machine/keyboard.h"
 
 namespace krz {
 

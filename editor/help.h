@@ -1,7 +1,7 @@
 #pragma once
 // The editor's help screen, the main menu's "H".
 
-#include "common/machine.h"
+#include "machine/machine.h"
 
 namespace krz {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "common/input.h"
-#include "common/level_file.h"
+#include "machine/input.h"
+#include "episode/level_file.h"
 
 namespace krz {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "common/keyboard.h"
-#include "common/level_map_marks.h"
+#include "machine/keyboard.h"
+#include "episode/level_map_marks.h"
 #include "editor/cursor.h"
 #include "editor/room_editor.h"
 #include "editor/room_store.h"

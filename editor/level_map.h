@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "common/machine.h"
+#include "machine/machine.h"
 #include "editor/editor_state.h"
 
 namespace krz {

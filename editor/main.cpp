@@ -1,4 +1,4 @@
-#include "common/program_main.h"
+#include "machine/program_main.h"
 #include "editor/menu.h"
 
 namespace {

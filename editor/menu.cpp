@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/input.h"
-#include "common/keyboard.h"
+#include "machine/input.h"
+#include "machine/keyboard.h"
 #include "editor/editor_state.h"
 #include "editor/help.h"
 #include "editor/level_init.h"

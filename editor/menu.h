@@ -1,7 +1,7 @@
 #pragma once
 // krzedit: start-up, the episode question, the picture set and the main menu.
 
-#include "common/machine.h"
+#include "machine/machine.h"
 
 namespace krz {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "common/picture.h"
+#include "episode/picture.h"
 
 namespace krz {
 

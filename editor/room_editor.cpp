@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "common/input.h"
-#include "common/keyboard.h"
+#include "machine/input.h"
+#include "machine/keyboard.h"
 #include "editor/cursor.h"
 #include "editor/pictures.h"
 #include "editor/room_store.h"

@@ -3,7 +3,7 @@
 // saving, the save question, room moves with the edge carry, and "M" to the
 // room selection mode.
 
-#include "common/machine.h"
+#include "machine/machine.h"
 #include "editor/editor_state.h"
 
 namespace krz {

@@ -1,6 +1,6 @@
 #include "editor/room_store.h"
 
-#include "common/frame.h"
+#include "episode/frame.h"
 #include "editor/pictures.h"
 
 namespace krz {

@@ -3,7 +3,7 @@
 // single rooms, with the edge carry on the way in, and the two drawings of
 // the room editor's screen.
 
-#include "common/screen.h"
+#include "machine/screen.h"
 #include "editor/editor_state.h"
 
 namespace krz {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/draw_path.h"
+#include "machine/draw_path.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

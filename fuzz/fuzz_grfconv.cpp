@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/driver/headless_driver.h"
+#include "platform/headless/headless_driver.h"
 #include "converter/converter.h"
 #include "fuzz/fuzz_support.h"
 

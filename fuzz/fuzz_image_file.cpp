@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/files.h"
-#include "common/image.h"
-#include "common/picture.h"
+#include "machine/files.h"
+#include "machine/image.h"
+#include "episode/picture.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

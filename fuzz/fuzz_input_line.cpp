@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/input.h"
-#include "common/machine.h"
+#include "machine/input.h"
+#include "machine/machine.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <vector>
 
-#include "common/level_file.h"
+#include "episode/level_file.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "common/files.h"
-#include "common/level_file.h"
-#include "common/numbers.h"
+#include "machine/files.h"
+#include "episode/level_file.h"
+#include "machine/numbers.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/game/game_fixture.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "common/driver/headless_driver.h"
-#include "common/keyboard.h"
-#include "common/machine.h"
+#include "platform/headless/headless_driver.h"
+#include "machine/keyboard.h"
+#include "machine/machine.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     HeadlessDriver untouched(*script);
-    auto handed_over = parse_script(untouched.hand_over_script(), error);
+    auto handed_over = parse_script(untouched.hand_over_script().value_or(""), error);
     fuzz::check(handed_over && same_lines(*script, *handed_over), "the handed-over script differs");
 
     // Served without its shots and texts, which would write files of any name.

@@ -8,7 +8,7 @@
 #include <iostream>
 #include <memory>
 
-#include "common/keyboard.h"
+#include "machine/keyboard.h"
 #include "tests/support/headless.h"
 
 namespace krz::fuzz {

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/driver/headless_driver.h"
-#include "common/failure.h"
-#include "common/program_main.h"
+#include "platform/headless/headless_driver.h"
+#include "machine/failure.h"
+#include "machine/program_main.h"
 
 namespace krz::fuzz {
 

@@ -6,16 +6,16 @@ set(KRZ_FUZZ_TARGETS gif_decoder grfconv image_file level_file saved_game input_
 
 set(KRZ_FUZZ_LIBS_gif_decoder krz_gif_decoder)
 set(KRZ_FUZZ_LIBS_grfconv krz_converter)
-set(KRZ_FUZZ_LIBS_image_file krz_common)
-set(KRZ_FUZZ_LIBS_level_file krz_common)
+set(KRZ_FUZZ_LIBS_image_file krz_episode krz_platform)
+set(KRZ_FUZZ_LIBS_level_file krz_episode krz_platform)
 set(KRZ_FUZZ_LIBS_saved_game krz_game_fixture krz_game)
-set(KRZ_FUZZ_LIBS_input_line krz_common)
-set(KRZ_FUZZ_LIBS_draw_path krz_common)
-set(KRZ_FUZZ_LIBS_script krz_common)
+set(KRZ_FUZZ_LIBS_input_line krz_episode krz_platform)
+set(KRZ_FUZZ_LIBS_draw_path krz_episode krz_platform)
+set(KRZ_FUZZ_LIBS_script krz_episode krz_platform)
 
 if(NOT TARGET krz_fuzz_support)
   add_library(krz_fuzz_support STATIC ${KRZ_FUZZ_DIR}/fuzz_support.cpp)
-  target_link_libraries(krz_fuzz_support PUBLIC krz_common krz_test_support)
+  target_link_libraries(krz_fuzz_support PUBLIC krz_episode krz_platform krz_test_support)
 endif()
 
 # An executable of the target's LLVMFuzzerTestOneInput and the given main sources.

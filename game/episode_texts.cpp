@@ -1,6 +1,6 @@
 #include "game/episode_texts.h"
 
-#include "common/failure.h"
+#include "machine/failure.h"
 
 namespace krz::game {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/failure.h"
+#include "machine/failure.h"
 
 namespace krz::game {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/image.h"
-#include "common/level_file.h"
-#include "common/machine.h"
+#include "machine/image.h"
+#include "episode/level_file.h"
+#include "machine/machine.h"
 #include "game/pictures.h"
 
 namespace krz::game {

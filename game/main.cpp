@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/program_main.h"
+#include "machine/program_main.h"
 #include "game/play_episode.h"
 
 #ifndef KRZ_EPISODE

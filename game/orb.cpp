@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "common/random.h"
+#include "machine/random.h"
 #include "game/room.h"
 #include "game/status_row.h"
 #include "game/tank.h"

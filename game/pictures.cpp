@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "common/level_file.h"
-#include "common/picture.h"
+#include "episode/level_file.h"
+#include "episode/picture.h"
 
 namespace krz::game {
 

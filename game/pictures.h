@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/image.h"
+#include "machine/image.h"
 
 namespace krz::game {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "common/keyboard.h"
+#include "machine/keyboard.h"
 #include "game/key_pairs.h"
 #include "game/play_loop.h"
 #include "game/saved_game.h"

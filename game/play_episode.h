@@ -2,7 +2,7 @@
 // The whole game program of one episode, and the two steps of its start that
 // a new and a resumed game share.
 
-#include "common/machine.h"
+#include "machine/machine.h"
 #include "game/game_state.h"
 
 namespace krz::game {

@@ -1,6 +1,6 @@
 #include "game/play_loop.h"
 
-#include "common/keyboard.h"
+#include "machine/keyboard.h"
 #include "game/orb.h"
 #include "game/room.h"
 #include "game/saved_game.h"

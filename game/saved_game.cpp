@@ -4,9 +4,9 @@
 #include <array>
 #include <vector>
 
-#include "common/failure.h"
-#include "common/files.h"
-#include "common/input.h"
+#include "machine/failure.h"
+#include "machine/files.h"
+#include "machine/input.h"
 #include "game/key_pairs.h"
 #include "game/tank.h"
 

@@ -1,7 +1,7 @@
 #include "game/status_row.h"
 
-#include "common/draw_path.h"
-#include "common/frame.h"
+#include "machine/draw_path.h"
+#include "episode/frame.h"
 #include "game/key_pairs.h"
 
 namespace krz::game {

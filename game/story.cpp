@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "common/keyboard.h"
+#include "machine/keyboard.h"
 #include "game/episode_texts.h"
 
 namespace krz::game {

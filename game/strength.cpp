@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "common/keyboard.h"
+#include "machine/keyboard.h"
 #include "game/episode_texts.h"
 #include "game/orb.h"
 

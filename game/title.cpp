@@ -1,6 +1,6 @@
 #include "game/title.h"
 
-#include "common/keyboard.h"
+#include "machine/keyboard.h"
 #include "game/episode_texts.h"
 #include "game/story.h"
 

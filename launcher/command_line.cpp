@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "common/program_arguments.h"
+#include "machine/program_arguments.h"
 
 namespace krz::launcher {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "common/sibling_programs.h"
+#include "machine/sibling_programs.h"
 #include "launcher/command_line.h"
 #include "launcher/player_folder.h"
 

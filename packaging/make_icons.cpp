@@ -8,7 +8,7 @@
 #include <iostream>
 #include <string>
 
-#include "common/driver/window_icon.h"
+#include "platform/window/window_icon.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes common/font_data.cpp: code page 437 in 8x16, 8x14 and 8x8 cells.
+"""Writes machine/font_data.cpp: code page 437 in 8x16, 8x14 and 8x8 cells.
 
 The glyphs come from the VGA-style console fonts of Debian's console-setup-linux
 package (PSF files with a Unicode table, in /usr/share/consolefonts). Each of
@@ -9,7 +9,7 @@ order listed below. The few characters that none of them holds in 8x8 are drawn
 here by hand, and so are the Greek letters, which the 8-high fonts get wrong
 (HAND_DRAWN_8).
 
-    python3 scripts/make_font.py                 # writes common/font_data.cpp
+    python3 scripts/make_font.py                 # writes machine/font_data.cpp
     python3 scripts/make_font.py --png FILE.png  # also renders all 256 glyphs
 
 Python 3 standard library only; the build itself never needs the package.
@@ -206,7 +206,7 @@ def write_cpp(path, fonts):
 // looked up through their Unicode tables. The package calls its console fonts
 // public domain; the notices of their BDF sources (u_vga16.bdf, (c) 2000, 2001
 // Dmitry Bolkhovityanov, under a permissive licence, and the public-domain X11
-// fixed fonts) are quoted in common/FONT_LICENSE.txt.
+// fixed fonts) are quoted in machine/FONT_LICENSE.txt.
 // Where each glyph came from:
 {origins}
 

@@ -103,7 +103,7 @@ if [ $# -eq 0 ]; then
   elif [ "$play" = 1 ]; then
     echo "measure_cpu: no game built in $build" >&2; exit 2
   else
-    set -- "$build/bin/common_window_driver_test" --gtest_also_run_disabled_tests \
+    set -- "$build/tests/platform/platform_window_driver_test" --gtest_also_run_disabled_tests \
            --gtest_filter=WindowDriverManual.DISABLED_WaitsForAKey
   fi
 fi

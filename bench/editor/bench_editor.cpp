@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "common/driver/headless_driver.h"
-#include "common/level_file.h"
-#include "common/machine.h"
+#include "platform/headless/headless_driver.h"
+#include "episode/level_file.h"
+#include "machine/machine.h"
 #include "editor/editor_state.h"
 #include "editor/level_init.h"
 #include "editor/level_map.h"

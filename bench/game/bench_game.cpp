@@ -2,8 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "common/driver/headless_driver.h"
-#include "common/keyboard.h"
+#include "platform/headless/headless_driver.h"
+#include "machine/keyboard.h"
 #include "game/play_loop.h"
 #include "tests/game/game_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "common/level_map_marks.h"
+#include "episode/level_map_marks.h"
 
 namespace krz::content {
 

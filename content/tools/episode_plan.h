@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "common/level_file.h"
+#include "episode/level_file.h"
 
 namespace krz::content {
 

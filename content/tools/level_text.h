@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/level_file.h"
+#include "episode/level_file.h"
 
 namespace krz::content {
 

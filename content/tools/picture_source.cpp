@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/font.h"
+#include "machine/font.h"
 
 namespace krz::content {
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "common/screen.h"
+#include "machine/screen.h"
 
 namespace krz::content {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/level_file.h"
+#include "episode/level_file.h"
 
 namespace krz::content {
 

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "common/failure.h"
+#include "machine/failure.h"
 
 namespace krz::content {
 

@@ -5,7 +5,7 @@
 
 #include <gif_lib.h>
 
-#include "common/screen.h"
+#include "machine/screen.h"
 #include "content/tools/gif_writer.h"
 #include "tests/support/headless.h"
 

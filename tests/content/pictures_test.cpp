@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "common/image.h"
-#include "common/picture.h"
-#include "common/screen.h"
+#include "machine/image.h"
+#include "episode/picture.h"
+#include "machine/screen.h"
 #include "content/tools/asset_table.h"
 #include "content/tools/in_folder.h"
 #include "content/tools/picture_source.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/screen.h"
+#include "machine/screen.h"
 #include "tests/support/headless.h"
 
 namespace krz::test {

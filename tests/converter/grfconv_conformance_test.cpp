@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "common/screen.h"
+#include "machine/screen.h"
 #include "converter/crop_dialogue.h"
 #include "tests/converter/conformance_cases.h"
 #include "tests/converter/converter_run.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/level_file.h"
-#include "common/screen.h"
+#include "episode/level_file.h"
+#include "machine/screen.h"
 #include "tests/support/headless.h"
 
 namespace krz::test {

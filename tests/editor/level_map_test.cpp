@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "common/numbers.h"
+#include "machine/numbers.h"
 #include "editor/level_map.h"
 #include "tests/editor/editor_fixture.h"
 

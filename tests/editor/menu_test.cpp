@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/driver/headless_driver.h"
-#include "common/program_main.h"
+#include "platform/headless/headless_driver.h"
+#include "machine/program_main.h"
 #include "editor/menu.h"
 #include "tests/editor/editor_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/files.h"
+#include "machine/files.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/faults/program_process.h"
 

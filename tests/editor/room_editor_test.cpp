@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/numbers.h"
+#include "machine/numbers.h"
 #include "editor/room_editor.h"
 #include "tests/editor/editor_fixture.h"
 

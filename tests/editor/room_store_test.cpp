@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "common/picture.h"
+#include "episode/picture.h"
 #include "editor/pictures.h"
 #include "tests/editor/editor_fixture.h"
 

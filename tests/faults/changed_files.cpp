@@ -5,7 +5,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "common/program_main.h"
+#include "machine/program_main.h"
 
 namespace krz::test {
 

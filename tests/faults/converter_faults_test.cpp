@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/files.h"
-#include "common/program_main.h"
+#include "machine/files.h"
+#include "machine/program_main.h"
 #include "tests/converter/converter_run.h"
 #include "tests/faults/changed_files.h"
 #include "tests/faults/fixture_files.h"

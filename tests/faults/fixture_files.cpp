@@ -1,7 +1,7 @@
 #include "tests/faults/fixture_files.h"
 
-#include "common/files.h"
-#include "common/level_file.h"
+#include "machine/files.h"
+#include "episode/level_file.h"
 #include "tests/converter/gif_bytes.h"
 
 namespace krz::test {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "common/files.h"
-#include "common/level_file.h"
-#include "common/program_main.h"
+#include "machine/files.h"
+#include "episode/level_file.h"
+#include "machine/program_main.h"
 #include "tests/faults/changed_files.h"
 #include "tests/faults/program_process.h"
 #include "tests/game/game_fixture.h"

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/program_main.h"
+#include "machine/program_main.h"
 #include "tests/support/headless.h"
 
 namespace krz::test {

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "common/driver/window_driver.h"
-#include "common/failure.h"
-#include "common/keyboard.h"
-#include "common/machine.h"
-#include "common/program_main.h"
+#include "platform/window/window_driver.h"
+#include "machine/failure.h"
+#include "machine/keyboard.h"
+#include "machine/machine.h"
+#include "machine/program_main.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/display.h"
 

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "common/files.h"
-#include "common/font.h"
+#include "machine/files.h"
+#include "machine/font.h"
 #include "game/pictures.h"
 #include "game/play_episode.h"
 #include "game/play_loop.h"

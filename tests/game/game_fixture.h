@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "common/driver/headless_driver.h"
-#include "common/level_file.h"
-#include "common/machine.h"
-#include "common/program_main.h"
+#include "platform/headless/headless_driver.h"
+#include "episode/level_file.h"
+#include "machine/machine.h"
+#include "machine/program_main.h"
 #include "game/game_state.h"
 #include "tests/support/headless.h"
 

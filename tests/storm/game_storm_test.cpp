@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "common/level_file.h"
+#include "episode/level_file.h"
 #include "tests/game/game_fixture.h"
 #include "tests/storm/key_storm.h"
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/driver/headless_driver.h"
-#include "common/failure.h"
+#include "platform/headless/headless_driver.h"
+#include "machine/failure.h"
 
 namespace krz::test {
 
@@ -102,7 +102,7 @@ StormTotals run_storm(Program program, std::uint32_t seed, const Storm& storm) {
         HeadlessDriver driver(parsed(script));
         const RunOutcome outcome = run_on_driver(program, driver);
         ++totals.runs;
-        totals.keys += keys_in_script(script) - keys_in_script(driver.hand_over_script());
+        totals.keys += keys_in_script(script) - keys_in_script(driver.hand_over_script().value_or(""));
         if (outcome.status == exit_failed) {
             const std::string text = errors.take();
             const std::string first_line = text.substr(0, text.find('\n'));

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "common/program_main.h"
+#include "machine/program_main.h"
 #include "tests/support/headless.h"
 
 namespace krz::test {

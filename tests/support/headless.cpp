@@ -13,7 +13,7 @@
 #include <iostream>
 #include <iterator>
 
-#include "common/driver/headless_driver.h"
+#include "platform/headless/headless_driver.h"
 
 extern char** environ;
 
@@ -55,7 +55,7 @@ HeadlessRun run_headless(krz::Program program, std::string_view script) {
     krz::RunOutcome outcome = krz::run_on_driver(program, driver, &run.screen);
     run.status = outcome.status;
     run.hand_over_path = outcome.hand_over_path;
-    run.rest_of_script = driver.hand_over_script();
+    run.rest_of_script = driver.hand_over_script().value_or("");
     run.beeps = driver.beeps();
     return run;
 }

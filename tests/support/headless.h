@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/program_main.h"
-#include "common/screen.h"
+#include "machine/program_main.h"
+#include "machine/screen.h"
 
 namespace krz::test {
 

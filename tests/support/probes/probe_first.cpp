@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "common/files.h"
-#include "common/keyboard.h"
-#include "common/machine.h"
-#include "common/program_main.h"
-#include "common/screen.h"
+#include "machine/files.h"
+#include "machine/keyboard.h"
+#include "machine/machine.h"
+#include "machine/program_main.h"
+#include "machine/screen.h"
 
 namespace {
 

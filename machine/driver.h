@@ -1,0 +1,53 @@
+#pragma once
+// The one interface the platforms implement: the window driver (SDL2), the
+// headless script driver and, in the WebAssembly build, the web driver. The
+// machine and the programs above it see only this; which platform runs is
+// decided by make_driver, which the platform linked into each program defines.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace krz {
+
+struct Machine;
+
+class Driver {
+public:
+    virtual ~Driver() = default;
+
+    // One poll of the keyboard: delivers the key presses that have arrived
+    // into machine.keys and shows the frame when one is due. May throw
+    // ProgramEnd (window closed) or ScriptEnd (script ran out or met `end`).
+    virtual void poll(Machine& machine) = 0;
+    // Seconds since midnight.
+    virtual double clock_seconds() = 0;
+    // Waits out the rest of a tick of the given period since the previous one.
+    virtual void pace(Machine& machine, double period_seconds) = 0;
+    virtual void beep() = 0;
+    // What the next program gets when this one hands over: the rest of the
+    // script, or nothing for a driver that runs no script.
+    virtual std::optional<std::string> hand_over_script() { return std::nullopt; }
+    // Gives the display back before the program ends.
+    virtual void shut_down(Machine&) {}
+    // Names the window anew, once the program knows more of what it shows;
+    // nothing for a driver without a window.
+    virtual void name_window(std::string_view) {}
+};
+
+// How the window driver opens its window; the headless driver has none.
+struct WindowChoices {
+    std::string title;  // empty: the program's name
+    bool full_screen = false;
+};
+
+// The headless driver, when KRZ_SCRIPT names a script; otherwise the window
+// driver (in the browser: the web driver, or the headless driver inside the
+// page). Either may fail to start: the reason goes to standard error and the
+// result is null. Defined by the platform each program's executable links
+// (krz_platform), never by the machine.
+std::unique_ptr<Driver> make_driver(std::string_view program_name, const WindowChoices& window = {});
+using DriverMaker = std::unique_ptr<Driver> (*)(std::string_view program_name, const WindowChoices& window);
+
+}  // namespace krz

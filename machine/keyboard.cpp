@@ -1,0 +1,42 @@
+#include "machine/keyboard.h"
+
+#include "machine/driver.h"
+#include "machine/machine.h"
+
+namespace krz {
+
+std::string extended_key(int scan_code) {
+    return std::string{'\0', static_cast<char>(scan_code)};
+}
+
+std::string read_key(Machine& machine) {
+    machine.driver.poll(machine);
+    auto& keys = machine.keys.keys;
+    if (keys.empty()) return {};
+    std::string key = std::move(keys.front());
+    keys.pop_front();
+    return key;
+}
+
+void wait_key(Machine& machine) {
+    // Only presses that arrive from now on count; what is already queued stays.
+    const std::uint64_t before = machine.keys.presses;
+    do {
+        machine.driver.poll(machine);
+    } while (machine.keys.presses == before);
+}
+
+void wait_key_or_seconds(Machine& machine, int seconds) {
+    constexpr double day = 24.0 * 3600.0;
+    const std::uint64_t before = machine.keys.presses;
+    const double start = machine.driver.clock_seconds();
+    for (;;) {
+        machine.driver.poll(machine);
+        if (machine.keys.presses != before) return;
+        double elapsed = machine.driver.clock_seconds() - start;
+        if (elapsed < 0) elapsed += day;  // the clock went past midnight
+        if (elapsed >= seconds) return;
+    }
+}
+
+}  // namespace krz

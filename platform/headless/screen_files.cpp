@@ -1,0 +1,56 @@
+// The screen as files: a PNG of the frame and a UTF-8 text grid.
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "platform/base/screen_files.h"
+#include "platform/base/screen_picture.h"
+#include "machine/failure.h"
+#include "machine/screen.h"
+
+namespace krz {
+
+namespace {
+
+void write_bytes(const std::string& file, const void* data, std::size_t size) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(file.c_str(), "wb"), std::fclose);
+    if (!out || std::fwrite(data, 1, size, out.get()) != size) fail(failure_text::disk_full, file);
+    if (std::fclose(out.release()) != 0) fail(failure_text::disk_full, file);
+}
+
+}  // namespace
+
+void write_screen_png(const Screen& screen, const std::string& file) {
+    const auto [width, height] = picture_size(screen);
+    std::vector<std::uint8_t> indices;
+    picture_indices(screen, indices);
+
+    std::vector<png_byte> colour_map;
+    for (const Rgb& colour : screen.palette) colour_map.insert(colour_map.end(), {colour.r, colour.g, colour.b});
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB_COLORMAP;
+    image.colormap_entries = 16;
+
+    png_alloc_size_t size = 0;
+    bool ok = png_image_write_to_memory(&image, nullptr, &size, 0, indices.data(), width, colour_map.data()) != 0;
+    std::vector<std::uint8_t> encoded(size);
+    ok = ok && png_image_write_to_memory(&image, encoded.data(), &size, 0, indices.data(), width,
+                                         colour_map.data()) != 0;
+    png_image_free(&image);
+    if (!ok) fail(failure_text::disk_full, file);
+    write_bytes(file, encoded.data(), size);
+}
+
+void write_text_grid(const Screen& screen, const std::string& file) {
+    const std::string grid = text_grid(screen);
+    write_bytes(file, grid.data(), grid.size());
+}
+
+}  // namespace krz

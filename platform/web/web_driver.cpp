@@ -1,0 +1,144 @@
+// The web driver for play in the page (a script run in the page has its own,
+// in web_script_driver.cpp).
+//
+// Frames go out at polls and paced waits, at most once per display frame, so
+// a picture half drawn is never shown. The browser gets its turn at every
+// paced wait and, for a program busy without pacing, every few milliseconds.
+// A program that keeps polling without drawing is waiting for a key: after a
+// short grace each poll sleeps in the browser until a key comes or a while
+// has passed, so the page costs next to no CPU.
+//
+// Saved files: the program's folder lives in the browser's storage. When the
+// program has written into it, the next poll writes the folder back, whole or
+// not at all; a refused write ends in the failure path as "Disk full" (or,
+// when the program has already ended, is told by the page), and the storage
+// keeps what it held before.
+
+#include <algorithm>
+#include <string>
+
+#include "platform/base/idle_watch.h"
+#include "platform/web/web_driver.h"
+#include "platform/web/web_page.h"
+#include "machine/failure.h"
+#include "machine/machine.h"
+
+namespace krz {
+namespace {
+
+constexpr double frame_milliseconds = 1000.0 / 60.0;
+// A program busy without pacing hands the browser its turn this often. One
+// that paces its ticks has turns at its paced waits alone: a key that came
+// in between two polls of one tick (the game reads twice a tick) would be
+// lost, as the game drops a key it meets on its second read.
+constexpr double busy_turn_milliseconds = 10.0;
+constexpr double paced_loop_milliseconds = 250.0;
+// How long a program must have been drawing nothing before a poll may sleep,
+// as in the window.
+constexpr double idle_grace_milliseconds = 20.0;
+// A waiting program wakes this often without a key (the clock may matter to it).
+constexpr int idle_sleep_milliseconds = 100;
+constexpr double longest_tick_milliseconds = 3600.0 * 1000.0;
+
+class WebDriver final : public Driver {
+public:
+    void poll(Machine& machine) override;
+    double clock_seconds() override { return web::page_seconds_of_day(); }
+    void pace(Machine& machine, double period_seconds) override;
+    void beep() override { web::page_beep(); }
+    void shut_down(Machine& machine) override;
+
+private:
+    void take_keys(Machine& machine);
+    void present_when_due(const Screen& screen, double now);
+    void keep_files();
+
+    web::PageCanvas canvas_;
+    double last_present_ = -frame_milliseconds;
+    double last_turn_ = 0;
+    IdleWatch<double, double> idle_{idle_grace_milliseconds};
+    bool ticked_ = false;
+    double last_tick_ = 0;
+};
+
+void WebDriver::take_keys(Machine& machine) {
+    std::string name;
+    while (web::next_page_key(name)) {
+        std::string key;
+        if (key_of_name(name, key)) {
+            machine.keys.press(std::move(key));
+        } else {
+            machine.keys.press_without_text();
+        }
+    }
+}
+
+void WebDriver::present_when_due(const Screen& screen, double now) {
+    if (now - last_present_ < frame_milliseconds) return;
+    canvas_.show(screen);
+    last_present_ = now;
+}
+
+void WebDriver::keep_files() {
+    if (!web::storage_changed()) return;
+    std::string failed_file;
+    if (!web::sync_storage(failed_file)) fail(failure_text::disk_full, failed_file);
+}
+
+void WebDriver::poll(Machine& machine) {
+    double now = web::page_milliseconds();
+    const bool waiting = idle_.waiting(machine.screen.generation, now);
+    keep_files();
+    take_keys(machine);
+    present_when_due(machine.screen, now);
+
+    if (waiting) {
+        canvas_.show(machine.screen);  // what the program waits with is on the canvas
+        web::wait_for_page_key(idle_sleep_milliseconds);
+    } else if (now - last_turn_ >= busy_turn_milliseconds && now - last_tick_ >= paced_loop_milliseconds) {
+        web::give_turn(0);
+    } else {
+        return;
+    }
+    last_turn_ = web::page_milliseconds();
+    take_keys(machine);
+}
+
+void WebDriver::pace(Machine& machine, double period_seconds) {
+    idle_.paced();
+    if (!(period_seconds > 0.0)) period_seconds = 0.0;
+    const double period = std::min(period_seconds * 1000.0, longest_tick_milliseconds);
+    double now = web::page_milliseconds();
+    present_when_due(machine.screen, now);
+    const double target = last_tick_ + period;
+    double wait = 0;
+    if (!ticked_ || now >= target + period) {
+        // The first tick, or one late by a whole period: count again from now
+        // rather than racing through the ticks that were missed.
+        ticked_ = true;
+        last_tick_ = now;
+    } else {
+        // A tick a little late keeps the beat: the next one comes sooner.
+        wait = std::max(0.0, target - now);
+        last_tick_ = target;
+    }
+    web::give_turn(static_cast<int>(wait));  // late or not, the browser gets its turn
+    now = web::page_milliseconds();
+    last_turn_ = now;
+    take_keys(machine);
+    present_when_due(machine.screen, now);
+}
+
+void WebDriver::shut_down(Machine& machine) {
+    canvas_.show(machine.screen);
+    // Past the program's end no failure path is left: a refused write here
+    // is told by the page, and the storage keeps what it held before.
+    std::string failed_file;
+    if (web::storage_changed()) web::sync_storage(failed_file);
+}
+
+}  // namespace
+
+std::unique_ptr<Driver> make_web_driver() { return std::make_unique<WebDriver>(); }
+
+}  // namespace krz

@@ -1,0 +1,120 @@
+#include "platform/web/web_page.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "platform/base/screen_picture.h"
+#include "platform/base/window_picture.h"
+
+// The JavaScript halves. Module.page is the page's side (web/page.js).
+
+// clang-format off
+EM_JS(void, page_show_pixels, (const std::uint8_t* rgba, int width, int height), {
+    Module.page.showPixels(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(int, page_next_key, (char* name, int size), {
+    const key = Module.page.nextKey();
+    if (key === null) return 0;
+    stringToUTF8(key, name, size);
+    return 1;
+});
+EM_ASYNC_JS(void, page_wait_for_key, (int milliseconds), {
+    await Module.page.waitForKey(milliseconds);
+});
+EM_JS(double, page_now, (), { return performance.now(); });
+EM_JS(double, page_time_of_day, (), {
+    const now = new Date();
+    return now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds() + now.getMilliseconds() / 1000;
+});
+EM_JS(void, page_bell, (), { Module.page.beep(); });
+EM_JS(int, page_storage_changed, (), { return Module.page.storageChanged() ? 1 : 0; });
+EM_ASYNC_JS(int, page_sync_storage, (char* failed_file, int size), {
+    const failed = await Module.page.syncStorage();
+    if (failed === null) return 1;
+    stringToUTF8(failed, failed_file, size);
+    return 0;
+});
+EM_JS(void, page_keep_shot, (const char* name, const std::uint8_t* rgba, int width, int height), {
+    Module.page.keepShot(UTF8ToString(name), HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(void, page_keep_text, (const char* name, const char* text), {
+    Module.page.keepText(UTF8ToString(name), UTF8ToString(text));
+});
+// clang-format on
+
+namespace krz::web {
+
+namespace {
+
+constexpr int longest_key_name = 64;
+constexpr int longest_file_name = 256;
+
+void to_rgba(const std::vector<std::uint8_t>& picture, const Palette& palette, std::vector<std::uint8_t>& rgba) {
+    rgba.resize(picture.size() * 4);
+    std::uint8_t* out = rgba.data();
+    for (const std::uint8_t index : picture) {
+        const Rgb& colour = palette[index & 15u];
+        *out++ = colour.r;
+        *out++ = colour.g;
+        *out++ = colour.b;
+        *out++ = 255;
+    }
+}
+
+}  // namespace
+
+void PageCanvas::show(const Screen& screen) {
+    if (shown_ && screen.generation == shown_generation_) return;
+    shown_ = true;
+    shown_generation_ = screen.generation;
+    window_picture(screen, picture_);
+    to_rgba(picture_, screen.palette, pixels_);
+    const auto [width, height] = picture_size(screen);
+    page_show_pixels(pixels_.data(), width, height);
+}
+
+std::vector<std::uint8_t> shot_pixels(const Screen& screen, int& width, int& height) {
+    std::vector<std::uint8_t> picture;
+    picture_indices(screen, picture);
+    std::vector<std::uint8_t> rgba;
+    to_rgba(picture, screen.palette, rgba);
+    const PictureSize size = picture_size(screen);
+    width = size.width;
+    height = size.height;
+    return rgba;
+}
+
+bool next_page_key(std::string& name) {
+    char buffer[longest_key_name] = {};
+    if (page_next_key(buffer, longest_key_name) == 0) return false;
+    name = buffer;
+    return true;
+}
+
+void wait_for_page_key(int milliseconds) { page_wait_for_key(std::max(0, milliseconds)); }
+
+void give_turn(int milliseconds) { emscripten_sleep(static_cast<unsigned>(std::max(0, milliseconds))); }
+
+double page_milliseconds() { return page_now(); }
+
+double page_seconds_of_day() { return std::clamp(page_time_of_day(), 0.0, 86399.999); }
+
+void page_beep() { page_bell(); }
+
+bool storage_changed() { return page_storage_changed() != 0; }
+
+bool sync_storage(std::string& failed_file) {
+    char buffer[longest_file_name] = {};
+    if (page_sync_storage(buffer, longest_file_name) != 0) return true;
+    failed_file = buffer;
+    return false;
+}
+
+void keep_shot(const std::string& name, const std::vector<std::uint8_t>& rgba, int width, int height) {
+    page_keep_shot(name.c_str(), rgba.data(), width, height);
+}
+
+void keep_text(const std::string& name, const std::string& text) { page_keep_text(name.c_str(), text.c_str()); }
+
+}  // namespace krz::web

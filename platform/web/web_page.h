@@ -1,0 +1,54 @@
+#pragma once
+// The web drivers' only contact with the page around them (web/page.js):
+// the screen onto its canvas, keys from its queue, the bell, the time, the
+// storage and the files a script keeps. Each call is one small piece of
+// JavaScript; the page's script does the rest.
+
+#include <string>
+#include <vector>
+
+#include "machine/screen.h"
+
+namespace krz::web {
+
+// Draws the screen onto the page's canvas at the mode's own size: the
+// picture the window driver shows, console cursor included. A screen
+// unchanged since the last call is not sent again.
+class PageCanvas {
+public:
+    void show(const Screen& screen);
+
+private:
+    std::vector<std::uint8_t> picture_;
+    std::vector<std::uint8_t> pixels_;  // RGBA, as the canvas takes them
+    std::uint64_t shown_generation_ = 0;
+    bool shown_ = false;
+};
+
+// The screen as RGBA pixels at the mode's own size, as a shot keeps it.
+std::vector<std::uint8_t> shot_pixels(const Screen& screen, int& width, int& height);
+
+// The next key the page has queued: true with its script key name (`up`,
+// `f1`, a character as typed, or "" for a key that gives nothing to read),
+// false when none is queued.
+bool next_page_key(std::string& name);
+// Hands the browser back its turn: true (and at once) when a key is queued,
+// otherwise after a key arrives or the milliseconds are up.
+void wait_for_page_key(int milliseconds);
+// Hands the browser its turn for the given milliseconds (0: just a turn).
+void give_turn(int milliseconds);
+double page_milliseconds();        // a steady clock
+double page_seconds_of_day();      // the local time of day
+void page_beep();
+
+// Saved files: true when the program wrote into its folder since the last
+// sync. sync_storage writes the folder into the browser's storage, whole or
+// not at all; on failure it returns false with the file last written.
+bool storage_changed();
+bool sync_storage(std::string& failed_file);
+
+// A script's `shot` and `text`, kept by the page under the script's file name.
+void keep_shot(const std::string& name, const std::vector<std::uint8_t>& rgba, int width, int height);
+void keep_text(const std::string& name, const std::string& text);
+
+}  // namespace krz::web
