@@ -59,8 +59,8 @@ std::string menu_line_text(const MenuLine& line) {
 std::string ask_menu_choice(Machine& machine, const EditorState& state) {
     Screen& screen = machine.screen;
     draw_menu_frame(screen);
-    put_image(screen, at(135, 45), state.pictures.title1, Action::Or);
-    put_image(screen, at(135, 161), state.pictures.title2, Action::Or);
+    put_image(screen, at(135, 45), state.pictures[Picture::title1], Action::Or);
+    put_image(screen, at(135, 161), state.pictures[Picture::title2], Action::Or);
     // In the colour left by the screen visited last.
     locate(screen, 26, 25);
     print_line(screen, " KORVANTH EDITOR ");

@@ -8,10 +8,10 @@ namespace krz {
 // The 25 episode pictures (block name + ".001", ".002" or ".003"), then
 // "title1.123" and "title2.123". A missing file stops the program with
 // "File not found"; a picture too large for its storage with "Bad file mode".
-void load_editor_pictures(EditorPictures& pictures, int episode);
+void load_editor_pictures(PictureSet& pictures, int episode);
 
 // The picture drawn for a cell code, or null for 0 and for every code
 // outside 1..18.
-const ImageStorage* cell_picture(const EditorPictures& pictures, int code);
+const ImageStorage* cell_picture(const PictureSet& pictures, int code);
 
 }  // namespace krz

@@ -25,24 +25,11 @@ struct CellCursor {
 constexpr int top_y = cell_y(1), bottom_y = cell_y(room_rows);
 constexpr int left_x = cell_x(1), right_x = cell_x(room_columns);
 
-// The code a cell key places; nothing for any other key. "D" moves a room
-// down, so code 13 has the key "J".
+// The code a cell key places (the episode's cell keys); nothing for any
+// other key.
 std::optional<int> cell_key_code(const std::string& key) {
     if (key.size() != 1) return std::nullopt;
-    const char c = key[0];
-    if (c >= '0' && c <= '9') return c - '0';
-    switch (c) {
-    case 'A': case 'a': return cell::orb_start;
-    case 'B': case 'b': return cell::wall_block_2;
-    case 'C': case 'c': return cell::wall_block_3;
-    case 'J': case 'j': return cell::wall_block_4;
-    case 'E': case 'e': return cell::hwall01;
-    case 'F': case 'f': return cell::vwall01;
-    case 'H': case 'h': return cell::hwall02;
-    case 'I': case 'i': return cell::vwall02;
-    case 'K': case 'k': return cell::exit_cell;
-    default: return std::nullopt;
-    }
+    return cell_of_key(key[0]);
 }
 
 // The room move of a key, with the edge of the room left that faces the

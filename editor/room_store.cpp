@@ -61,7 +61,7 @@ void editor_draw_room(Screen& screen, const EditorState& state) {
 }
 
 void editor_draw_frame(Screen& screen, const EditorState& state) {
-    draw_tile_frame(screen, state.pictures.border01);
+    draw_tile_frame(screen, state.pictures[Picture::border01]);
 }
 
 }  // namespace krz

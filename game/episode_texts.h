@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "game/pictures.h"
+#include "episode/catalogue.h"
 
 namespace krz::game {
 

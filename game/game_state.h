@@ -11,7 +11,7 @@
 #include "machine/image.h"
 #include "episode/level_file.h"
 #include "machine/machine.h"
-#include "game/pictures.h"
+#include "episode/picture.h"
 
 namespace krz::game {
 
@@ -58,7 +58,7 @@ struct Game {
     Machine& machine;
     Screen& screen;
     int episode;
-    Pictures pictures;
+    PictureSet pictures;
     RoomGrid room_grid;
 
     int room_number = 0;

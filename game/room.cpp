@@ -10,20 +10,11 @@ namespace krz::game {
 
 namespace {
 
-// The picture of a wall piece, wall block or the exit.
+// The picture of a wall piece, wall block or the exit: a cell whose picture
+// stands whatever the keys.
 std::optional<Picture> fixed_picture(int code) {
-    switch (code) {
-        case cell::wall_block_1: return Picture::sqwall01;
-        case cell::wall_block_2: return Picture::sqwall02;
-        case cell::wall_block_3: return Picture::sqwall03;
-        case cell::wall_block_4: return Picture::sqwall04;
-        case cell::hwall01: return Picture::hwall01;
-        case cell::vwall01: return Picture::vwall01;
-        case cell::hwall02: return Picture::hwall02;
-        case cell::vwall02: return Picture::vwall02;
-        case cell::exit_cell: return Picture::exit01;
-        default: return std::nullopt;
-    }
+    if (pair_of_door(code) || pair_of_key(code) || code == cell::orb_start) return std::nullopt;
+    return cell_picture(code);
 }
 
 void draw_cell(Game& game, int row, int column) {
@@ -38,14 +29,14 @@ void draw_cell(Game& game, int row, int column) {
         put_picture(game, *picture, x, y, Action::Pset);
     } else if (const auto door = pair_of_door(code)) {
         if (game.key_states[*door] < key_state::door_opened) {
-            put_picture(game, key_pairs[*door].door_picture, x, y, Action::Pset);
+            put_picture(game, *cell_picture(code), x, y, Action::Pset);
         } else if (game.key_states[*door] == key_state::door_opened) {
             code = cell::empty;
         }
     } else if (const auto key = pair_of_key(code)) {
         // A key whose door is open is left in the grid, unseen: it can be taken again.
         if (game.key_states[*key] == key_state::not_found) {
-            put_picture(game, key_pairs[*key].key_picture, x, y, Action::Pset);
+            put_picture(game, *cell_picture(code), x, y, Action::Pset);
         } else if (game.key_states[*key] == key_state::carried) {
             code = cell::empty;
         }

@@ -16,8 +16,8 @@ void draw_frame_and_status_row(Game& game) {
     for (int slot = 1; slot <= 4; ++slot) {
         fill_box(game.screen, at(483 + 20 * slot, 467), at(496 + 20 * slot, 476), 0);
     }
-    for (std::size_t k = 0; k < key_pairs.size(); ++k) {
-        if (game.key_states[k] > key_state::not_found) draw_path(game.screen, key_pairs[k].icon_path);
+    for (std::size_t k = 0; k < key_icon_paths.size(); ++k) {
+        if (game.key_states[k] > key_state::not_found) draw_path(game.screen, key_icon_paths[k]);
     }
 }
 

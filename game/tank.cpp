@@ -67,7 +67,7 @@ void tank_step_check(Game& game) {
         game.key_states[*key] = key_state::carried;
         redraw_screen(game);
         // Only the key of code 9 still lets the pixels around the tank undo the step.
-        if (key_pairs[*key].key_code == cell::key04) wall_test(game);
+        if (key_doors[*key].key == cell::key04) wall_test(game);
         return;
     }
     if (const auto door = pair_of_door(ahead)) {

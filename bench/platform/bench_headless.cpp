@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "episode/catalogue.h"
 #include "platform/base/screen_files.h"
 #include "platform/headless/headless_driver.h"
 #include "machine/keyboard.h"
@@ -17,17 +18,11 @@ namespace {
 // Small plain pictures under every asset name of episode 1, so that the
 // game and the editor get past their start-up.
 void write_episode_pictures() {
-    const char* episode_pictures[] = {"key01",   "key02",   "key03",    "key04",    "door_y",   "door_m",
-                                      "door_g",  "door_p",  "tankn",    "tanke",    "tanks",    "tankw",
-                                      "tbot02",  "hwall01", "vwall01",  "hwall02",  "vwall02",  "sqwall01",
-                                      "sqwall02", "sqwall03", "sqwall04", "border01", "krzkeys1", "energy01",
-                                      "exit01"};
     int colour = 1;
-    for (const char* name : episode_pictures) {
-        krz::test::write_block_file(std::string(name) + ".001", 14, 14, colour++ % 15 + 1, 100);
-    }
-    for (const char* name : {"title1", "title2", "menu01"}) {
-        krz::test::write_block_file(std::string(name) + ".123", 14, 14, 9, 100);
+    for (std::size_t i = 0; i < krz::picture_count; ++i) {
+        const auto picture = static_cast<krz::Picture>(i);
+        const int shade = krz::catalogue_entry(picture).shared ? 9 : colour++ % 15 + 1;
+        krz::test::write_block_file(krz::picture_file_name(picture, 1), 14, 14, shade, 100);
     }
 }
 

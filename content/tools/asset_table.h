@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "episode/catalogue.h"
+
 namespace krz::content {
 
 struct Asset {
@@ -17,22 +19,42 @@ struct Asset {
     bool shared;     // the title pictures carry .123 in every episode
 };
 
-// In the game's loading order.
-inline constexpr std::array<Asset, 28> assets{{
-    {"key01", 1521, 50, 50, false},    {"key02", 1521, 50, 50, false},    {"key03", 1521, 50, 50, false},
-    {"key04", 1521, 50, 50, false},    {"door_y", 1521, 50, 50, false},   {"door_m", 1521, 50, 50, false},
-    {"door_g", 1521, 50, 50, false},   {"door_p", 1521, 50, 50, false},   {"tankn", 1400, 41, 41, false},
-    {"tanke", 1400, 41, 41, false},    {"tanks", 1400, 41, 41, false},    {"tankw", 1400, 41, 41, false},
-    {"tbot02", 1400, 41, 41, false},   {"hwall01", 1521, 50, 50, false},  {"vwall01", 1521, 50, 50, false},
-    {"hwall02", 1521, 50, 50, false},  {"vwall02", 1521, 50, 50, false},  {"sqwall01", 1521, 50, 50, false},
-    {"sqwall02", 1521, 50, 50, false}, {"sqwall03", 1521, 50, 50, false}, {"sqwall04", 1521, 50, 50, false},
+namespace detail {
+
+struct DrawnSize {
+    int max_width;
+    int max_height;
+};
+
+// The largest size of each picture of the catalogue, in its order.
+inline constexpr std::array<DrawnSize, picture_count> drawn_sizes{{
+    {50, 50}, {50, 50}, {50, 50}, {50, 50},                        // the keys
+    {50, 50}, {50, 50}, {50, 50}, {50, 50},                        // the doors
+    {41, 41}, {41, 41}, {41, 41}, {41, 41}, {41, 41},              // the tank, the orb
+    {50, 50}, {50, 50}, {50, 50}, {50, 50},                        // the wall pieces
+    {50, 50}, {50, 50}, {50, 50}, {50, 50},                        // the wall blocks
     // The frame tile, 20 x 15 at most so the tiles meet; the sign of the
     // start room fits its walled alcove; the gauge stays under the status row.
-    {"border01", 1056, 20, 15, false}, {"krzkeys1", 4982, 200, 80, false}, {"energy01", 1739, 420, 17, false},
-    {"exit01", 1521, 50, 50, false},
+    {20, 15}, {200, 80}, {420, 17},
+    {50, 50},                                                      // the exit
     // title1 sits between the frame and title2, title2 above the title line.
-    {"title1", 11606, 487, 116, true}, {"title2", 12443, 487, 178, true}, {"menu01", 10657, 402, 322, true},
+    {487, 116}, {487, 178}, {402, 322},
 }};
+
+constexpr std::array<Asset, picture_count> make_assets() {
+    std::array<Asset, picture_count> out{};
+    for (std::size_t i = 0; i < picture_count; ++i) {
+        const PictureEntry& entry = picture_catalogue[i];
+        out[i] = {entry.name, static_cast<int>(entry.capacity), drawn_sizes[i].max_width, drawn_sizes[i].max_height,
+                  entry.shared};
+    }
+    return out;
+}
+
+}  // namespace detail
+
+// In the game's loading order: the episode's catalogue and where each is drawn.
+inline constexpr std::array<Asset, picture_count> assets = detail::make_assets();
 
 inline std::optional<Asset> find_asset(std::string_view name) {
     for (const Asset& asset : assets)

@@ -4,18 +4,12 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "episode/catalogue.h"
 #include "episode/level_map_marks.h"
 
 namespace krz::content {
 
 namespace {
-
-// Index = cell code; the picture each code shows in the game.
-constexpr std::array<std::string_view, cell::highest + 1> picture_of_code{
-    "",       "sqwall01", "door_g",  "door_m",  "door_p",  "door_y",  "key01",
-    "key02",  "key03",    "key04",   "tbot02",  "sqwall02", "sqwall03", "sqwall04",
-    "hwall01", "vwall01", "hwall02", "vwall02", "exit01",
-};
 
 constexpr int overview_width = 640, overview_height = 480;
 
@@ -77,8 +71,10 @@ MapPixel map_cell_corner(int room, int row, int column) {
 
 CellPictures map_cell_pictures(const std::string& picture_folder, const Theme& theme) {
     CellPictures pictures;
-    for (std::size_t code = 1; code < picture_of_code.size(); ++code)
-        pictures[code] = scaled_down(draw_picture(picture_folder + "/" + std::string(picture_of_code[code]) + ".pic", theme));
+    for (int code = 1; code <= cell::highest; ++code) {
+        const std::string name(catalogue_entry(*cell_picture(code)).name);
+        pictures[static_cast<std::size_t>(code)] = scaled_down(draw_picture(picture_folder + "/" + name + ".pic", theme));
+    }
     return pictures;
 }
 

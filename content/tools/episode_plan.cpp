@@ -53,7 +53,7 @@ EpisodePlan read_episode_plan(const std::string& file) {
         return false;
     };
     auto cell_of = [&](char key) {
-        const auto code = key_code(key);
+        const auto code = cell_of_key(key);
         if (!code) bad(std::string("no cell key '") + key + "'");
         return *code;
     };

@@ -13,8 +13,6 @@ namespace krz::content {
 
 namespace {
 
-// Index = code.
-constexpr std::string_view keys_by_code = "0123456789ABCJEFHIK";
 constexpr char unknown_cell = '?';
 
 std::vector<std::string> words_of(const std::string& line) {
@@ -25,18 +23,6 @@ std::vector<std::string> words_of(const std::string& line) {
 }
 
 }  // namespace
-
-std::optional<char> cell_key(int code) {
-    if (code < 0 || code > cell::highest) return std::nullopt;
-    return keys_by_code[static_cast<std::size_t>(code)];
-}
-
-std::optional<int> key_code(char key) {
-    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
-    const std::size_t at = keys_by_code.find(upper);
-    if (at == std::string_view::npos) return std::nullopt;
-    return static_cast<int>(at);
-}
 
 std::string level_to_text(const Level& level, std::string_view heading) {
     std::string out;
@@ -112,7 +98,7 @@ Level level_from_text(std::string_view text, const std::string& source) {
                         unknown[static_cast<std::size_t>(room - 1)][index] = true;
                         continue;
                     }
-                    const auto code = key_code(key);
+                    const auto code = cell_of_key(key);
                     if (!code) bad(std::string("no cell key '") + key + "'");
                     level.room(room).at(rows_read, column) = static_cast<std::int16_t>(*code);
                 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "episode/catalogue.h"
 #include "episode/level_file.h"
 
 namespace krz::content {
@@ -30,10 +31,7 @@ struct Level {
     bool operator==(const Level&) const = default;
 };
 
-// The editor's key for a code, or nothing for codes without one.
-std::optional<char> cell_key(int code);
-// The code a key places (either case for the letters), or nothing.
-std::optional<int> key_code(char key);
+// The editor's cell keys are the episode's: cell_key and cell_of_key.
 
 // The heading goes first, each of its lines as a comment.
 std::string level_to_text(const Level& level, std::string_view heading);

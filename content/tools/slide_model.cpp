@@ -20,16 +20,14 @@ const char* direction_key(Direction d) {
 }
 
 int key_pair_of_key(int code) {
-    switch (code) {
-    case cell::key02: return 0;
-    case cell::key03: return 1;
-    case cell::key01: return 2;
-    case cell::key04: return 3;
-    default: return -1;
-    }
+    const auto pair = pair_of_key(code);
+    return pair ? static_cast<int>(*pair) : -1;
 }
 
-int key_pair_of_door(int code) { return code >= cell::door_g && code <= cell::door_y ? code - cell::door_g : -1; }
+int key_pair_of_door(int code) {
+    const auto pair = pair_of_door(code);
+    return pair ? static_cast<int>(*pair) : -1;
+}
 
 const char* key_pair_name(int pair) {
     static const char* const names[] = {"green", "cyan", "magenta", "yellow"};

@@ -25,12 +25,12 @@ TEST(LevelText, EveryCellKeyComesBackAsItsCode) {
     for (int code = 0; code <= cell::highest; ++code) {
         const auto key = cell_key(code);
         ASSERT_TRUE(key.has_value()) << code;
-        EXPECT_EQ(key_code(*key), code);
-        EXPECT_EQ(key_code(static_cast<char>(std::tolower(*key))), code) << "lower case is the same key";
+        EXPECT_EQ(cell_of_key(*key), code);
+        EXPECT_EQ(cell_of_key(static_cast<char>(std::tolower(*key))), code) << "lower case is the same key";
     }
     EXPECT_FALSE(cell_key(19).has_value());
     EXPECT_FALSE(cell_key(-1).has_value());
-    EXPECT_FALSE(key_code('D').has_value()) << "D moves a room down in the editor; it places nothing";
+    EXPECT_FALSE(cell_of_key('D').has_value()) << "D moves a room down in the editor; it places nothing";
 }
 
 TEST(LevelText, TextToLevelToTextIsUnchanged) {

@@ -4,22 +4,19 @@
 #include <array>
 
 #include "editor/menu.h"
+#include "episode/catalogue.h"
 
 namespace krz::test {
 
 namespace {
 
-struct PictureName {
-    const char* name;
-    int code;  // 0: not a cell picture
-};
-constexpr std::array<PictureName, 25> episode_pictures{{
-    {"key01", 6},     {"key02", 7},    {"key03", 8},    {"key04", 9},     {"door_y", 5},
-    {"door_m", 3},    {"door_g", 2},   {"door_p", 4},   {"tankn", 0},     {"tanke", 0},
-    {"tanks", 0},     {"tankw", 0},    {"tbot02", 10},  {"hwall01", 14},  {"vwall01", 15},
-    {"hwall02", 16},  {"vwall02", 17}, {"sqwall01", 1}, {"sqwall02", 11}, {"sqwall03", 12},
-    {"sqwall04", 13}, {"border01", 0}, {"krzkeys1", 0}, {"energy01", 0},  {"exit01", 18},
-}};
+// The cell code that shows the picture; 0 when no cell does.
+int cell_of(Picture picture) {
+    for (int code = 1; code <= cell::highest; ++code) {
+        if (cell_picture(code) == picture) return code;
+    }
+    return 0;
+}
 
 void write_picture(const std::string& file, FixturePicture picture) {
     write_block_file(file, picture.width, picture.height, picture.colour, 0);
@@ -30,19 +27,19 @@ void write_picture(const std::string& file, FixturePicture picture) {
 FixturePicture cell_fixture(int code) { return {30 + code, 50 - code, 1 + (code - 1) % 15}; }
 
 void write_editor_pictures(int episode) {
-    const std::string suffix = episode_suffix(episode);
-    for (const PictureName& picture : episode_pictures) {
-        const std::string file = picture.name + suffix;
-        if (picture.code != 0) {
-            write_picture(file, cell_fixture(picture.code));
-        } else if (file.starts_with("border01")) {
+    for (std::size_t i = 0; i <= static_cast<std::size_t>(Picture::title2); ++i) {
+        const auto picture = static_cast<Picture>(i);
+        const std::string file = picture_file_name(picture, episode);
+        if (picture == Picture::title1 || picture == Picture::title2) {
+            write_picture(file, title_fixture);
+        } else if (const int code = cell_of(picture)) {
+            write_picture(file, cell_fixture(code));
+        } else if (picture == Picture::border01) {
             write_picture(file, border_fixture);
         } else {
             write_picture(file, {8, 8, 7});
         }
     }
-    write_picture("title1.123", title_fixture);
-    write_picture("title2.123", title_fixture);
 }
 
 std::string start_editor(int episode) {

@@ -6,7 +6,7 @@
 
 #include "machine/files.h"
 #include "machine/font.h"
-#include "game/pictures.h"
+#include "episode/picture.h"
 #include "game/play_episode.h"
 #include "game/play_loop.h"
 
@@ -21,8 +21,7 @@ struct FixturePicture {
 };
 
 // Sizes and colours by picture, in loading order.
-FixturePicture fixture_picture(game::Picture picture) {
-    using game::Picture;
+FixturePicture fixture_picture(Picture picture) {
     switch (picture) {
         case Picture::key01: case Picture::key02: case Picture::key03: case Picture::key04:
             return {50, 50, fixture::key_colour};
@@ -59,20 +58,20 @@ void play(Machine& machine) {
 }  // namespace
 
 void write_game_pictures(int episode) {
-    for (std::size_t i = 0; i < game::picture_count; ++i) {
-        const auto picture = static_cast<game::Picture>(i);
+    for (std::size_t i = 0; i < picture_count; ++i) {
+        const auto picture = static_cast<Picture>(i);
         const FixturePicture shape = fixture_picture(picture);
-        write_block_file(game::picture_file_name(picture, episode), shape.width, shape.height, shape.colour,
-                         game::picture_file(picture).capacity);
+        write_block_file(picture_file_name(picture, episode), shape.width, shape.height, shape.colour,
+                         catalogue_entry(picture).capacity);
     }
 }
 
 void write_game_picture(int episode, std::string_view base_name, int width, int height, int colour) {
-    for (std::size_t i = 0; i < game::picture_count; ++i) {
-        const auto picture = static_cast<game::Picture>(i);
-        if (game::picture_file(picture).base_name == base_name) {
-            write_block_file(game::picture_file_name(picture, episode), width, height, colour,
-                             game::picture_file(picture).capacity);
+    for (std::size_t i = 0; i < picture_count; ++i) {
+        const auto picture = static_cast<Picture>(i);
+        if (catalogue_entry(picture).name == base_name) {
+            write_block_file(picture_file_name(picture, episode), width, height, colour,
+                             catalogue_entry(picture).capacity);
             return;
         }
     }
@@ -143,7 +142,7 @@ HeadlessRun run_game(int episode, std::string_view script) { return run_headless
 
 DirectGame::DirectGame(std::string_view script)
     : driver(parsed(script)), machine(driver), game(std::make_unique<game::Game>(machine, 1)) {
-    game::load_pictures(game->pictures, 1);
+    load_pictures(game->pictures, 1);
     game::set_new_game(*game);
     game::prepare_play(*game);
     game::enter_room(*game);
