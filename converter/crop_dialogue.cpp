@@ -29,7 +29,7 @@ std::int64_t floor_div(std::int64_t numerator, std::int64_t denominator) {
 
 std::string ask_name(Machine& machine, int row, std::string_view prompt) {
     locate(machine.screen, row, 1);
-    return input_line(machine, prompt, false, true, InputForm::whole_line);
+    return input_line(machine, prompt, {.ask = false, .stay = true, .form = InputForm::whole_line});
 }
 
 void clear_prompt_line(Screen& screen) {
@@ -44,7 +44,7 @@ void clear_prompt_line(Screen& screen) {
 int ask_crop_value(Machine& machine, std::string_view prompt) {
     clear_prompt_line(machine.screen);
     locate(machine.screen, prompt_row, 1);
-    const std::string text = input_line(machine, prompt, true, true, InputForm::entry, Redo::in_place);
+    const std::string text = input_line(machine, prompt, {.ask = true, .stay = true, .redo = Redo::in_place});
     const std::int32_t value = whole_number(number_value(text));
     if (!fits_16_bits(value)) fail(failure_text::overflow, "ask_crop_rectangle");
     return value;

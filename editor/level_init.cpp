@@ -14,8 +14,7 @@ void initialise_episode_levels(Machine& machine, const EditorState& state) {
     print_number(screen, state.episode);
     new_line(screen);
     const std::string answer = input_line(
-        machine, "This will clear the entire episode level file... Are you sure?:(y/n): ", false, false,
-        InputForm::entry);
+        machine, "This will clear the entire episode level file... Are you sure?:(y/n): ", {.ask = false});
     if (answer != "y") return;
 
     const std::string level_file = level_file_name(state.episode);

@@ -83,7 +83,7 @@ std::string ask_menu_choice(Machine& machine, const EditorState& state) {
     print_number(screen, state.episode);
     new_line(screen);
     locate(screen, 18, 37);
-    return input_line(machine, "Select ", true, false, InputForm::entry);
+    return input_line(machine, "Select ", {.ask = true});
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ void move_to_room(EditorState& state, const MoveKey& move) {
 void ask_to_save(Machine& machine, EditorState& state) {
     clear_screen(machine.screen);
     const std::string answer =
-        input_line(machine, "Do you wish to save the last screen ", true, false, InputForm::entry);
+        input_line(machine, "Do you wish to save the last screen ", {.ask = true});
     if (answer == "y" || answer == "Y") {
         state.carry = Carry::none;
         editor_save_room(state);

@@ -23,10 +23,7 @@ namespace {
 using namespace krz;
 
 struct Choices {
-    bool ask = false;
-    bool stay = false;
-    InputForm form = InputForm::entry;
-    Redo redo = Redo::below;
+    LineOptions line;
     bool numbers = false;
     int mode = 12;
     int row = 1;
@@ -40,9 +37,9 @@ void ask_again_and_again(Machine& machine) {
     locate(machine.screen, 1 + choices.row % mode.rows, 1 + choices.column % mode.columns);
     for (;;) {
         if (choices.numbers) {
-            input_number(machine, "Left Column  >", choices.ask);
+            input_number(machine, "Left Column  >", choices.line.ask);
         } else {
-            input_line(machine, "Left Column  >", choices.ask, choices.stay, choices.form, choices.redo);
+            input_line(machine, "Left Column  >", choices.line);
         }
     }
 }
@@ -67,12 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_entry_form(fuzz::as_text(keys));
 
     constexpr std::array<int, 4> modes = {12, 0, 9, 7};
-    choices.ask = (data[0] & 1) != 0;
-    choices.stay = (data[0] & 2) != 0;
-    choices.form = (data[0] & 4) != 0 ? InputForm::whole_line : InputForm::entry;
+    choices.line.ask = (data[0] & 1) != 0;
+    choices.line.stay = (data[0] & 2) != 0;
+    choices.line.form = (data[0] & 4) != 0 ? InputForm::whole_line : InputForm::entry;
     choices.numbers = (data[0] & 8) != 0;
     choices.mode = modes[(data[0] >> 4) % modes.size()];
-    choices.redo = (data[0] & 64) != 0 ? Redo::in_place : Redo::below;
+    choices.line.redo = (data[0] & 64) != 0 ? Redo::in_place : Redo::below;
     choices.row = data[1];
     choices.column = data[2];
     std::vector<ScriptLine> script;

@@ -102,7 +102,7 @@ void load_game(Game& game) {
 void ask_save_and_quit(Game& game) {
     clear_screen(game.screen);
     locate(game.screen, 10, 30);
-    const std::string answer = input_line(game.machine, "Save This Game (y/n)", false, false, InputForm::entry);
+    const std::string answer = input_line(game.machine, "Save This Game (y/n)", {.ask = false});
     if (answer == "Y" || answer == "y") save_game(game);
     set_screen_mode(game.screen, 9);
     clear_screen(game.screen);

@@ -27,12 +27,19 @@ enum class Redo {
     in_place,
 };
 
+// How input_line asks, named at each call: input_line(machine, "Select ", {.ask = true}).
+struct LineOptions {
+    bool ask = false;   // "? " after the prompt
+    bool stay = false;  // the cursor stays after the typed line instead of moving to the next line
+    InputForm form = InputForm::entry;
+    Redo redo = Redo::below;
+};
+
 // Prints the prompt (and "? " when ask), reads a line with echo (Backspace
 // erases, Enter ends) and, unless stay, moves to the next line. In the entry
 // form a line with more than one value prints "Redo from start" and asks
 // again, prompt included, as redo says.
-std::string input_line(Machine& machine, std::string_view prompt, bool ask, bool stay, InputForm form,
-                       Redo redo = Redo::below);
+std::string input_line(Machine& machine, std::string_view prompt, LineOptions options);
 
 // The entry form, then the value as a number; not a number: "Redo from start".
 double input_number(Machine& machine, std::string_view prompt, bool ask);

@@ -42,13 +42,13 @@ std::string line_read;
 double number_read;
 
 void ask_name(Machine& machine) {
-    line_read = input_line(machine, "Name", true, false, InputForm::entry);
+    line_read = input_line(machine, "Name", {.ask = true});
     print_text(machine.screen, "done");
     end_program(machine);
 }
 
 void ask_file_name(Machine& machine) {
-    line_read = input_line(machine, "File  >", false, true, InputForm::whole_line);
+    line_read = input_line(machine, "File  >", {.ask = false, .stay = true, .form = InputForm::whole_line});
     print_text(machine.screen, "|");
     end_program(machine);
 }
@@ -131,7 +131,7 @@ void ask_over_a_picture(Machine& machine) {
     set_screen_mode(machine.screen, 9);
     fill_box(machine.screen, at(0, 0), at(9, 9), 4);
     locate(machine.screen, 23, 1);
-    line_read = input_line(machine, "Left Column  >", true, true, InputForm::entry, Redo::in_place);
+    line_read = input_line(machine, "Left Column  >", {.ask = true, .stay = true, .redo = Redo::in_place});
     end_program(machine);
 }
 
@@ -201,7 +201,7 @@ struct OddKeys : Driver {
 TEST(InputLine, KeyTextsOfAnyShapeAreSafe) {
     OddKeys driver;
     Machine machine(driver);
-    EXPECT_EQ(input_line(machine, "", false, false, InputForm::whole_line), "\xFF");
+    EXPECT_EQ(input_line(machine, "", {.ask = false, .form = InputForm::whole_line}), "\xFF");
 }
 
 }  // namespace
