@@ -6,12 +6,12 @@
 
 namespace krz::game {
 
-GridCell cell_ahead(int row, int column, int direction) {
+GridCell cell_ahead(int row, int column, Direction direction) {
     switch (direction) {
-        case direction::up: --row; break;
-        case direction::down: ++row; break;
-        case direction::left: --column; break;
-        case direction::right: ++column; break;
+        case Direction::up: --row; break;
+        case Direction::down: ++row; break;
+        case Direction::left: --column; break;
+        case Direction::right: ++column; break;
         default: break;
     }
     return {std::clamp(row, 1, room_rows), std::clamp(column, 1, room_columns)};

@@ -16,22 +16,29 @@
 namespace krz::game {
 
 // Tank facings and orb directions share the four movement codes.
-namespace direction {
-inline constexpr int up = 1;
-inline constexpr int down = 2;
-inline constexpr int left = 3;
-inline constexpr int right = 4;
-inline constexpr int orb_placed = 5;     // an orb placed by the room drawing, not moved yet
-inline constexpr int orb_destroyed = 6;  // the room must be redrawn without its orb
-inline constexpr int no_tank = 9;        // no tank picture on the screen yet
-}  // namespace direction
+enum class Direction {
+    up = 1,
+    down = 2,
+    left = 3,
+    right = 4,
+    orb_placed = 5,     // an orb placed by the room drawing, not moved yet
+    orb_destroyed = 6,  // the room must be redrawn without its orb
+    no_tank = 9,        // no tank picture on the screen yet
+};
 
 // Why the play loop must leave its ticks.
-namespace room_signal {
-inline constexpr int none = 0;
-inline constexpr int room_changed = 1;
-inline constexpr int strength_exhausted = 3;
-}  // namespace room_signal
+enum class RoomSignal {
+    none = 0,
+    room_changed = 1,
+    strength_exhausted = 3,
+};
+
+// The state of one key and its door; the saved game stores it as this number.
+enum class KeyState {
+    not_found = 1,
+    carried = 2,
+    door_opened = 3,
+};
 
 // What the orb picture on the screen is.
 enum class OrbDrawn {
@@ -66,21 +73,21 @@ struct Game {
     int tank_y = 0;
     int previous_tank_x = 0;
     int previous_tank_y = 0;
-    int tank_facing = 0;
+    Direction tank_facing{};
     // The tank's cell as of its last move attempt, for the orb's contact test.
     int tank_row = 0;
     int tank_column = 0;
-    std::array<int, 4> key_states{};  // k1..k4
+    std::array<KeyState, 4> key_states{};  // k1..k4
     int strength = 0;
     std::array<std::int16_t, orb_table_entries> orb_table{};  // room r at [r - 1]
     int speed = 0;
     int debug_display = 0;
-    int room_signal = 0;
+    RoomSignal room_signal{};
     std::string command_key;
 
     int orb_x = 0;
     int orb_y = 0;  // 0: the room has no live orb
-    int orb_direction = 0;
+    Direction orb_direction{};
     OrbDrawn orb_drawn = OrbDrawn::none;
     int orb_row = 0;
     int orb_column = 0;
@@ -99,7 +106,7 @@ struct GridCell {
 // cell itself), brought into rows 1..9 and columns 1..12. Only one step
 // beyond an edge arises in play; anything further is brought back as well,
 // so that the grid is never indexed outside.
-GridCell cell_ahead(int row, int column, int direction);
+GridCell cell_ahead(int row, int column, Direction direction);
 
 // The orb table entry of the current room (the room number is always 1..100).
 std::int16_t& orb_entry(Game& game);

@@ -9,12 +9,6 @@
 
 namespace krz::game {
 
-namespace key_state {
-inline constexpr int not_found = 1;
-inline constexpr int carried = 2;
-inline constexpr int door_opened = 3;
-}  // namespace key_state
-
 // The status row's icon of each pair, k1..k4 as the episode's key_doors,
 // a drawing-command string.
 inline constexpr std::array<std::string_view, 4> key_icon_paths = {{

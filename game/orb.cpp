@@ -23,28 +23,28 @@ int draw_hunt_roll(Game& game) {
 // one right of or below it on 2; the vertical turn wins over the horizontal.
 void hunt(Game& game) {
     if (game.hunt_roll <= 3) {
-        if (game.tank_x < game.orb_x) game.orb_direction = direction::left;
-        if (game.tank_y < game.orb_y) game.orb_direction = direction::up;
+        if (game.tank_x < game.orb_x) game.orb_direction = Direction::left;
+        if (game.tank_y < game.orb_y) game.orb_direction = Direction::up;
     } else if (game.hunt_roll >= 7) {
-        if (game.tank_x > game.orb_x) game.orb_direction = direction::right;
-        if (game.tank_y > game.orb_y) game.orb_direction = direction::down;
+        if (game.tank_x > game.orb_x) game.orb_direction = Direction::right;
+        if (game.tank_y > game.orb_y) game.orb_direction = Direction::down;
     }
 }
 
 // Keeps the orb inside the inner play area, each test on the values the
 // tests before it left.
 void keep_inside(Game& game) {
-    if (game.orb_x > 580) { game.orb_x -= 4; game.orb_direction = direction::left; }
-    if (game.orb_x < 40) { game.orb_x += 4; game.orb_direction = direction::right; }
-    if (game.orb_y > 405) { game.orb_y -= 4; game.orb_direction = direction::up; }
-    if (game.orb_y < 35) { game.orb_y += 4; game.orb_direction = direction::down; }
+    if (game.orb_x > 580) { game.orb_x -= 4; game.orb_direction = Direction::left; }
+    if (game.orb_x < 40) { game.orb_x += 4; game.orb_direction = Direction::right; }
+    if (game.orb_y > 405) { game.orb_y -= 4; game.orb_direction = Direction::up; }
+    if (game.orb_y < 35) { game.orb_y += 4; game.orb_direction = Direction::down; }
 }
 
 void destroy_orb(Game& game) {
     fill_box(game.screen, at(game.orb_x, game.orb_y), at(game.orb_x + 40, game.orb_y + 40), 0);
     game.orb_y = 0;
     game.orb_drawn = OrbDrawn::destroyed;
-    game.orb_direction = direction::orb_destroyed;
+    game.orb_direction = Direction::orb_destroyed;
     game.strength -= orb_contact_cost;
     put_energy_gauge(game);  // the bar is drawn again, shorter, at the end of the tick
     orb_entry(game) = orb_gone;
@@ -56,10 +56,10 @@ void look_ahead(Game& game) {
     const GridCell heading = cell_ahead(game.orb_row, game.orb_column, game.orb_direction);
     if (game.room_grid.at(heading.row, heading.column) != cell::empty) {
         switch (game.orb_direction) {
-            case direction::right: game.orb_direction = direction::left; break;
-            case direction::left: game.orb_direction = direction::right; break;
-            case direction::up: game.orb_direction = direction::down; break;
-            case direction::down: game.orb_direction = direction::up; break;
+            case Direction::right: game.orb_direction = Direction::left; break;
+            case Direction::left: game.orb_direction = Direction::right; break;
+            case Direction::up: game.orb_direction = Direction::down; break;
+            case Direction::down: game.orb_direction = Direction::up; break;
             default: break;
         }
     }
@@ -68,7 +68,7 @@ void look_ahead(Game& game) {
 }  // namespace
 
 void place_orb(Game& game, int x, int y) {
-    if (orb_entry(game) == orb_alive && game.orb_direction < direction::orb_destroyed) {
+    if (orb_entry(game) == orb_alive && game.orb_direction < Direction::orb_destroyed) {
         put_picture(game, Picture::tbot02, x, y, Action::Pset);
         game.orb_y = y;
         game.orb_x = x;
@@ -81,17 +81,17 @@ void erase_orb(Game& game) {
 
 void orb_step(Game& game) {
     if (game.orb_y < 10) return;
-    if (game.orb_direction >= direction::orb_placed) {
+    if (game.orb_direction >= Direction::orb_placed) {
         // The placement put the picture there with PSET, so this step's XOR removes it.
-        game.orb_direction = direction::left;
+        game.orb_direction = Direction::left;
         game.orb_drawn = OrbDrawn::drawn;
     }
     erase_orb(game);
     switch (game.orb_direction) {
-        case direction::up: game.orb_y -= 4; break;
-        case direction::down: game.orb_y += 4; break;
-        case direction::left: game.orb_x -= 4; break;
-        case direction::right: game.orb_x += 4; break;
+        case Direction::up: game.orb_y -= 4; break;
+        case Direction::down: game.orb_y += 4; break;
+        case Direction::left: game.orb_x -= 4; break;
+        case Direction::right: game.orb_x += 4; break;
         default: break;
     }
     game.hunt_roll = draw_hunt_roll(game);
@@ -121,7 +121,7 @@ void clear_destroyed_orb(Game& game) {
     game.orb_drawn = OrbDrawn::none;
     draw_room(game);
     tank_toggle(game);
-    game.orb_direction = direction::orb_placed;
+    game.orb_direction = Direction::orb_placed;
 }
 
 }  // namespace krz::game

@@ -15,16 +15,16 @@ void set_new_game(Game& game) {
     game.room_number = new_game_room;
     game.tank_y = new_game_tank_y;
     game.tank_x = new_game_tank_x;
-    game.key_states.fill(key_state::not_found);
+    game.key_states.fill(KeyState::not_found);
     game.strength = new_game_strength;
 }
 
 void prepare_play(Game& game) {
     game.speed = 1;
-    game.tank_facing = direction::no_tank;
+    game.tank_facing = Direction::no_tank;
     game.debug_display = 0;
-    game.orb_direction = direction::orb_placed;
-    game.room_signal = room_signal::none;
+    game.orb_direction = Direction::orb_placed;
+    game.room_signal = RoomSignal::none;
     game.command_key = key::down;
     set_screen_mode(game.screen, 12);
     clear_screen(game.screen);

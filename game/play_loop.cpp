@@ -28,7 +28,7 @@ void cross_into(Game& game, int neighbour, int& coordinate, int opposite_limit) 
     game.room_number = neighbour;
     tank_toggle(game);
     coordinate = opposite_limit;
-    game.room_signal = room_signal::room_changed;
+    game.room_signal = RoomSignal::room_changed;
 }
 
 // The four edges of the play area in turn, each on the values the one before left.
@@ -50,25 +50,25 @@ void check_edges(Game& game) {
 }
 
 void leave_room(Game& game) {
-    game.orb_direction = direction::orb_placed;
-    game.room_signal = room_signal::none;
+    game.orb_direction = Direction::orb_placed;
+    game.room_signal = RoomSignal::none;
     if (game.orb_y >= 10) erase_orb(game);
     fill_box(game.screen, at(20, 15), at(620, 465), 0);
     put_energy_gauge(game);
 }
 
 // The step of an arrow, or false for any other command.
-bool arrow_step(const std::string& command, int& facing, int& dx, int& dy) {
+bool arrow_step(const std::string& command, Direction& facing, int& dx, int& dy) {
     dx = 0;
     dy = 0;
-    if (command == key::up) { facing = direction::up; dy = -4; return true; }
-    if (command == key::down) { facing = direction::down; dy = 4; return true; }
-    if (command == key::left) { facing = direction::left; dx = -4; return true; }
-    if (command == key::right) { facing = direction::right; dx = 4; return true; }
+    if (command == key::up) { facing = Direction::up; dy = -4; return true; }
+    if (command == key::down) { facing = Direction::down; dy = 4; return true; }
+    if (command == key::left) { facing = Direction::left; dx = -4; return true; }
+    if (command == key::right) { facing = Direction::right; dx = 4; return true; }
     return false;
 }
 
-void move_tank(Game& game, int facing, int dx, int dy) {
+void move_tank(Game& game, Direction facing, int dx, int dy) {
     tank_toggle(game);
     game.tank_x += dx;
     game.tank_y += dy;
@@ -79,7 +79,7 @@ void move_tank(Game& game, int facing, int dx, int dy) {
 }
 
 void act_on(Game& game, const std::string& command) {
-    int facing = 0;
+    Direction facing{};
     int dx = 0;
     int dy = 0;
     if (arrow_step(command, facing, dx, dy)) {
@@ -118,11 +118,11 @@ TickEnd play_tick(Game& game) {
     game.previous_tank_y = game.tank_y;
     game.previous_tank_x = game.tank_x;
     check_edges(game);
-    if (game.room_signal == room_signal::room_changed) {
+    if (game.room_signal == RoomSignal::room_changed) {
         leave_room(game);
         return TickEnd::room_entry;
     }
-    if (game.room_signal == room_signal::strength_exhausted) lose_game(game);
+    if (game.room_signal == RoomSignal::strength_exhausted) lose_game(game);
 
     // A key pressed between the two reads is lost and the tick acts on the
     // first key alone (or on nothing when there was none).
@@ -132,13 +132,13 @@ TickEnd play_tick(Game& game) {
     double period = tick_period_seconds;
     if (game.orb_y == 0) {
         if (game.speed == 2) period *= 2;
-        if (game.orb_direction == direction::orb_destroyed) clear_destroyed_orb(game);
+        if (game.orb_direction == Direction::orb_destroyed) clear_destroyed_orb(game);
     } else {
         orb_step(game);
     }
     if (game.debug_display == 1) {
         locate(game.screen, 1, 5);
-        print_number(game.screen, game.orb_direction);
+        print_number(game.screen, static_cast<int>(game.orb_direction));
         new_line(game.screen);
     }
     show_strength(game);

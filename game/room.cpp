@@ -28,16 +28,16 @@ void draw_cell(Game& game, int row, int column) {
     } else if (const auto picture = fixed_picture(code)) {
         put_picture(game, *picture, x, y, Action::Pset);
     } else if (const auto door = pair_of_door(code)) {
-        if (game.key_states[*door] < key_state::door_opened) {
+        if (game.key_states[*door] < KeyState::door_opened) {
             put_picture(game, *cell_picture(code), x, y, Action::Pset);
-        } else if (game.key_states[*door] == key_state::door_opened) {
+        } else if (game.key_states[*door] == KeyState::door_opened) {
             code = cell::empty;
         }
     } else if (const auto key = pair_of_key(code)) {
         // A key whose door is open is left in the grid, unseen: it can be taken again.
-        if (game.key_states[*key] == key_state::not_found) {
+        if (game.key_states[*key] == KeyState::not_found) {
             put_picture(game, *cell_picture(code), x, y, Action::Pset);
-        } else if (game.key_states[*key] == key_state::carried) {
+        } else if (game.key_states[*key] == KeyState::carried) {
             code = cell::empty;
         }
     } else if (code == cell::orb_start) {

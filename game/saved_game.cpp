@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <vector>
 
 #include "machine/failure.h"
@@ -35,7 +36,7 @@ std::array<std::uint8_t, orb_table_bytes> orb_table_image(const Game& game) {
 void tank_extent(const Game& game, int& width, int& height) {
     width = 0;
     height = 0;
-    for (int facing = direction::up; facing <= direction::right; ++facing) {
+    for (const Direction facing : {Direction::up, Direction::down, Direction::left, Direction::right}) {
         const ImageStorage& picture = game.pictures[tank_picture(facing)];
         width = std::max(width, picture.width());
         height = std::max(height, picture.height());
@@ -43,6 +44,9 @@ void tank_extent(const Game& game, int& width, int& height) {
 }
 
 bool in_range(int value, int lowest, int highest) { return value >= lowest && value <= highest; }
+
+// A key state as the saved game stores it.
+int saved_number(KeyState state) { return static_cast<int>(state); }
 
 // A saved game the game could not have written (a room off the map, a key
 // state other than 1..3, a strength beyond any reachable value, a tank whose
@@ -57,7 +61,7 @@ void check_saved_numbers(const Game& game, const std::vector<std::int32_t>& numb
                  in_range(numbers[2], 0, 640 - tank_width) &&
                  in_range(numbers[7], lowest_saved_strength, highest_saved_strength);
     for (std::size_t k = 3; k < 7; ++k) {
-        sound = sound && in_range(numbers[k], key_state::not_found, key_state::door_opened);
+        sound = sound && in_range(numbers[k], saved_number(KeyState::not_found), saved_number(KeyState::door_opened));
     }
     if (!sound) fail(failure_text::bad_file_mode, file);
 }
@@ -67,9 +71,10 @@ void check_saved_numbers(const Game& game, const std::vector<std::int32_t>& numb
 void save_game(Game& game) {
     const std::string savegame = savegame_file(game);
     const std::string robostat = robostat_file(game);
-    const std::array<std::int64_t, 8> numbers = {game.room_number,  game.tank_y,       game.tank_x,
-                                                 game.key_states[0], game.key_states[1], game.key_states[2],
-                                                 game.key_states[3], game.strength};
+    const std::array<std::int64_t, 8> numbers = {game.room_number, game.tank_y, game.tank_x,
+                                                 saved_number(game.key_states[0]), saved_number(game.key_states[1]),
+                                                 saved_number(game.key_states[2]), saved_number(game.key_states[3]),
+                                                 game.strength};
     // Both files are complete on disk before either replaces the old slot.
     StagedFile staged_numbers = stage_numbers(savegame, numbers);
     const auto orb_bytes = orb_table_image(game);
@@ -92,7 +97,7 @@ void load_game(Game& game) {
     game.room_number = numbers[0];
     game.tank_y = numbers[1];
     game.tank_x = numbers[2];
-    for (std::size_t k = 0; k < 4; ++k) game.key_states[k] = numbers[3 + k];
+    for (std::size_t k = 0; k < 4; ++k) game.key_states[k] = static_cast<KeyState>(numbers[3 + k]);
     game.strength = numbers[7];
     for (std::size_t i = 0; i < game.orb_table.size(); ++i) {
         game.orb_table[i] = static_cast<std::int16_t>(orb_bytes[2 * i] | (orb_bytes[2 * i + 1] << 8));

@@ -17,7 +17,7 @@ void draw_frame_and_status_row(Game& game) {
         fill_box(game.screen, at(483 + 20 * slot, 467), at(496 + 20 * slot, 476), 0);
     }
     for (std::size_t k = 0; k < key_icon_paths.size(); ++k) {
-        if (game.key_states[k] > key_state::not_found) draw_path(game.screen, key_icon_paths[k]);
+        if (game.key_states[k] > KeyState::not_found) draw_path(game.screen, key_icon_paths[k]);
     }
 }
 

@@ -36,7 +36,7 @@ void show_strength(Game& game) {
         print_number(game.screen, game.strength);
         new_line(game.screen);
     }
-    if (game.strength < 1) game.room_signal = room_signal::strength_exhausted;
+    if (game.strength < 1) game.room_signal = RoomSignal::strength_exhausted;
     // A negative strength gives a box to the left of x = 286. Beyond the screen
     // nothing is drawn, so the width is bounded to keep the arithmetic small.
     const int width = std::clamp(game.strength, -1000, 1000);
@@ -44,8 +44,8 @@ void show_strength(Game& game) {
 }
 
 void lose_game(Game& game) {
-    game.orb_direction = direction::orb_placed;
-    game.room_signal = room_signal::none;
+    game.orb_direction = Direction::orb_placed;
+    game.room_signal = RoomSignal::none;
     if (game.orb_y >= 10) erase_orb(game);
     fill_box(game.screen, at(20, 15), at(620, 465), 0);
     show_end_screen(game, "YOU LOOSE !", "    GENERAL VEXOR WILL BE BACK!", "       ", Picture::tbot02);

@@ -11,7 +11,7 @@ namespace krz::game {
 
 namespace {
 
-bool is_facing(int facing) { return facing >= direction::up && facing <= direction::right; }
+bool is_facing(Direction facing) { return facing >= Direction::up && facing <= Direction::right; }
 
 // The whole screen redrawn after a key was taken or a door opened; the play
 // loop draws the tank when the step check returns.
@@ -23,11 +23,11 @@ void redraw_screen(Game& game) {
 
 }  // namespace
 
-Picture tank_picture(int facing) {
+Picture tank_picture(Direction facing) {
     switch (facing) {
-        case direction::up: return Picture::tankn;
-        case direction::down: return Picture::tanks;
-        case direction::left: return Picture::tankw;
+        case Direction::up: return Picture::tankn;
+        case Direction::down: return Picture::tanks;
+        case Direction::left: return Picture::tankw;
         default: return Picture::tanke;
     }
 }
@@ -64,15 +64,15 @@ void tank_step_check(Game& game) {
     if (const auto key = pair_of_key(ahead)) {
         // Taken whatever its state: a key whose door is open is taken again.
         ahead = cell::empty;
-        game.key_states[*key] = key_state::carried;
+        game.key_states[*key] = KeyState::carried;
         redraw_screen(game);
         // Only the key of code 9 still lets the pixels around the tank undo the step.
         if (key_doors[*key].key == cell::key04) wall_test(game);
         return;
     }
     if (const auto door = pair_of_door(ahead)) {
-        if (game.key_states[*door] == key_state::carried) {
-            game.key_states[*door] = key_state::door_opened;
+        if (game.key_states[*door] == KeyState::carried) {
+            game.key_states[*door] = KeyState::door_opened;
             ahead = cell::empty;
             redraw_screen(game);
             return;

@@ -6,7 +6,7 @@
 namespace krz::game {
 
 // The tank picture of a facing 1..4.
-Picture tank_picture(int facing);
+Picture tank_picture(Direction facing);
 
 // XOR-puts the tank picture of the current facing at the tank's position:
 // erases a drawn tank, draws one that is not. Nothing before the first move.
