@@ -6,7 +6,7 @@
 #include "converter/crop_dialogue.h"
 #include "converter/gif_reader.h"
 
-namespace krz {
+namespace krz::converter {
 
 void run_converter(Machine& machine) {
     ConverterItems items;
@@ -20,4 +20,4 @@ void run_converter(Machine& machine) {
     view_and_finish(machine, items);
 }
 
-}  // namespace krz
+}  // namespace krz::converter

@@ -8,7 +8,7 @@
 #include "machine/image.h"
 #include "converter/gif_decoder.h"
 
-namespace krz {
+namespace krz::converter {
 
 struct ConverterItems {
     std::string gif_file_name;    // input name + ".gif"
@@ -21,4 +21,4 @@ struct ConverterItems {
     gif::GifState reader;
 };
 
-}  // namespace krz
+}  // namespace krz::converter

@@ -13,7 +13,7 @@
 #include "machine/numbers.h"
 #include "machine/screen.h"
 
-namespace krz {
+namespace krz::converter {
 
 namespace {
 
@@ -112,4 +112,4 @@ void view_and_finish(Machine& machine, ConverterItems& items) {
     end_program(machine);
 }
 
-}  // namespace krz
+}  // namespace krz::converter

@@ -7,8 +7,10 @@
 #include "converter/converter_items.h"
 
 namespace krz {
-
 struct Machine;
+}  // namespace krz
+
+namespace krz::converter {
 
 // "Input  GIF File Name: " and "Output GRF File Name: ", each taken exactly as
 // typed, on rows 1 and 2 of the console.
@@ -29,4 +31,4 @@ void capture_and_save(Machine& machine, ConverterItems& items);
 // Shows the saved file alone, writes the size file, waits and ends.
 [[noreturn]] void view_and_finish(Machine& machine, ConverterItems& items);
 
-}  // namespace krz
+}  // namespace krz::converter

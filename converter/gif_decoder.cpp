@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-namespace krz::gif {
+namespace krz::converter::gif {
 
 void raise(Fault fault, const char* operation) { throw DecodeError(fault, operation); }
 
@@ -178,4 +178,4 @@ DecodedGif decode_gif(std::span<const std::uint8_t> bytes) {
     return result;
 }
 
-}  // namespace krz::gif
+}  // namespace krz::converter::gif

@@ -18,7 +18,7 @@
 #include <span>
 #include <vector>
 
-namespace krz::gif {
+namespace krz::converter::gif {
 
 inline constexpr int file_limit = 32000;      // bytes of the file that are read
 inline constexpr int buffer_slots = 32001;    // positions 0..32000 of both buffers
@@ -254,4 +254,4 @@ void decode(GifState& s, Put&& put, Stop&& stop) {
     }
 }
 
-}  // namespace krz::gif
+}  // namespace krz::converter::gif

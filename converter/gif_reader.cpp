@@ -12,7 +12,7 @@
 #include "machine/machine.h"
 #include "machine/screen.h"
 
-namespace krz {
+namespace krz::converter {
 
 namespace {
 
@@ -192,4 +192,4 @@ void read_gif(Machine& machine, GifState& state, const std::string& file_name) {
     beep(machine);
 }
 
-}  // namespace krz
+}  // namespace krz::converter

@@ -8,8 +8,10 @@
 #include "converter/gif_decoder.h"
 
 namespace krz {
-
 struct Machine;
+}  // namespace krz
+
+namespace krz::converter {
 
 // Reads and draws the file; returns with the picture (or as much of it as
 // was drawn before a key cut decoding short) on the mode-9 screen. A file it
@@ -17,4 +19,4 @@ struct Machine;
 // failure path with "Subscript out of range" or "Overflow".
 void read_gif(Machine& machine, gif::GifState& state, const std::string& file_name);
 
-}  // namespace krz
+}  // namespace krz::converter

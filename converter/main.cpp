@@ -13,4 +13,4 @@ constexpr krz::ProgramInfo info{
 
 }  // namespace
 
-int main(int argc, char** argv) { return krz::program_main(info, krz::run_converter, argc, argv); }
+int main(int argc, char** argv) { return krz::program_main(info, krz::converter::run_converter, argc, argv); }

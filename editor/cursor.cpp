@@ -6,7 +6,7 @@
 #include "machine/keyboard.h"
 #include "machine/numbers.h"
 
-namespace krz {
+namespace krz::editor {
 
 void draw_outline(Screen& screen, int x, int y, std::string_view path) {
     draw_path(screen, "bm" + number_text(x) + "," + number_text(y));
@@ -19,4 +19,4 @@ std::string read_next_key(Machine& machine) {
     return key;
 }
 
-}  // namespace krz
+}  // namespace krz::editor

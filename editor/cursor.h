@@ -8,7 +8,7 @@
 #include "machine/machine.h"
 #include "machine/screen.h"
 
-namespace krz {
+namespace krz::editor {
 
 // The room editor's cell cursor: a 51 x 51 outline, drawn and erased.
 inline constexpr std::string_view cell_cursor_path = "s4 c14 r50 d50 l50 u50";
@@ -27,4 +27,4 @@ void draw_outline(Screen& screen, int x, int y, std::string_view path);
 // keys, so the display driver can let the program sleep.
 std::string read_next_key(Machine& machine);
 
-}  // namespace krz
+}  // namespace krz::editor

@@ -9,7 +9,7 @@
 #include "episode/level_file.h"
 #include "episode/picture.h"
 
-namespace krz {
+namespace krz::editor {
 
 // Whether the next room load receives an edge carry, and which edge of the
 // loaded room receives the edge buffer.
@@ -32,4 +32,4 @@ struct EditorState {
     PictureSet pictures;
 };
 
-}  // namespace krz
+}  // namespace krz::editor

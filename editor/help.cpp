@@ -4,7 +4,7 @@
 
 #include "machine/keyboard.h"
 
-namespace krz {
+namespace krz::editor {
 
 namespace {
 
@@ -49,4 +49,4 @@ void show_editor_help(Machine& machine) {
     read_key(machine);
 }
 
-}  // namespace krz
+}  // namespace krz::editor

@@ -3,9 +3,9 @@
 
 #include "machine/machine.h"
 
-namespace krz {
+namespace krz::editor {
 
 // Shows the keys and the editor's rules, waits for a key and takes it.
 void show_editor_help(Machine& machine);
 
-}  // namespace krz
+}  // namespace krz::editor

@@ -5,7 +5,7 @@
 #include "machine/input.h"
 #include "episode/level_file.h"
 
-namespace krz {
+namespace krz::editor {
 
 void initialise_episode_levels(Machine& machine, const EditorState& state) {
     Screen& screen = machine.screen;
@@ -27,4 +27,4 @@ void initialise_episode_levels(Machine& machine, const EditorState& state) {
     }
 }
 
-}  // namespace krz
+}  // namespace krz::editor

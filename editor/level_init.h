@@ -5,7 +5,7 @@
 #include "machine/machine.h"
 #include "editor/editor_state.h"
 
-namespace krz {
+namespace krz::editor {
 
 // Only the single letter y starts it. Each room is written with its own open
 // and close of the file and shown before it is written, so after a failure
@@ -14,4 +14,4 @@ namespace krz {
 // 10800 stay as they were.
 void initialise_episode_levels(Machine& machine, const EditorState& state);
 
-}  // namespace krz
+}  // namespace krz::editor

@@ -10,7 +10,7 @@
 #include "editor/room_editor.h"
 #include "editor/room_store.h"
 
-namespace krz {
+namespace krz::editor {
 
 namespace {
 
@@ -89,4 +89,4 @@ void edit_rooms(Machine& machine, EditorState& state) {
     }
 }
 
-}  // namespace krz
+}  // namespace krz::editor

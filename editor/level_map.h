@@ -7,7 +7,7 @@
 #include "machine/machine.h"
 #include "editor/editor_state.h"
 
-namespace krz {
+namespace krz::editor {
 
 // Draws the 100 rooms as 9 x 12 coloured marks each, then waits for a key,
 // which stays queued for the menu.
@@ -27,4 +27,4 @@ std::optional<int> select_room(Machine& machine);
 // count of open selection modes, so it has no depth limit.
 void edit_rooms(Machine& machine, EditorState& state);
 
-}  // namespace krz
+}  // namespace krz::editor

@@ -18,4 +18,4 @@ constexpr krz::ProgramInfo info{
 
 }  // namespace
 
-int main(int argc, char** argv) { return krz::program_main(info, krz::run_editor, argc, argv); }
+int main(int argc, char** argv) { return krz::program_main(info, krz::editor::run_editor, argc, argv); }

@@ -12,7 +12,7 @@
 #include "editor/level_map.h"
 #include "editor/pictures.h"
 
-namespace krz {
+namespace krz::editor {
 
 namespace {
 
@@ -122,4 +122,4 @@ void run_editor(Machine& machine) {
     }
 }
 
-}  // namespace krz
+}  // namespace krz::editor

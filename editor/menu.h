@@ -3,10 +3,10 @@
 
 #include "machine/machine.h"
 
-namespace krz {
+namespace krz::editor {
 
 // The editor program: asks for the episode, loads its pictures and runs the
 // main menu until "Q" ends the program or "G" hands over to grfconv.
 void run_editor(Machine& machine);
 
-}  // namespace krz
+}  // namespace krz::editor

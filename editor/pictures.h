@@ -3,7 +3,7 @@
 
 #include "editor/editor_state.h"
 
-namespace krz {
+namespace krz::editor {
 
 // The 25 episode pictures (block name + ".001", ".002" or ".003"), then
 // "title1.123" and "title2.123". A missing file stops the program with
@@ -14,4 +14,4 @@ void load_editor_pictures(PictureSet& pictures, int episode);
 // outside 1..18.
 const ImageStorage* cell_picture(const PictureSet& pictures, int code);
 
-}  // namespace krz
+}  // namespace krz::editor

@@ -10,7 +10,7 @@
 #include "editor/pictures.h"
 #include "editor/room_store.h"
 
-namespace krz {
+namespace krz::editor {
 
 namespace {
 
@@ -208,4 +208,4 @@ RoomEditorExit run_room_editor(Machine& machine, EditorState& state) {
     }
 }
 
-}  // namespace krz
+}  // namespace krz::editor

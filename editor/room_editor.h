@@ -6,7 +6,7 @@
 #include "machine/machine.h"
 #include "editor/editor_state.h"
 
-namespace krz {
+namespace krz::editor {
 
 enum class RoomEditorExit {
     quit,       // "Q": the save question was asked and answered
@@ -27,4 +27,4 @@ struct RoomMove {
 };
 RoomMove room_move(int room, Carry direction);
 
-}  // namespace krz
+}  // namespace krz::editor

@@ -3,7 +3,7 @@
 #include "episode/frame.h"
 #include "editor/pictures.h"
 
-namespace krz {
+namespace krz::editor {
 
 namespace {
 
@@ -64,4 +64,4 @@ void editor_draw_frame(Screen& screen, const EditorState& state) {
     draw_tile_frame(screen, state.pictures[Picture::border01]);
 }
 
-}  // namespace krz
+}  // namespace krz::editor

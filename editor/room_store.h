@@ -6,7 +6,7 @@
 #include "machine/screen.h"
 #include "editor/editor_state.h"
 
-namespace krz {
+namespace krz::editor {
 
 // One side of a room, as a line of cells.
 enum class Edge { west, east, north, south };
@@ -33,4 +33,4 @@ void editor_draw_room(Screen& screen, const EditorState& state);
 // The frame of border01 tiles around the room area (the game's tile frame).
 void editor_draw_frame(Screen& screen, const EditorState& state);
 
-}  // namespace krz
+}  // namespace krz::editor

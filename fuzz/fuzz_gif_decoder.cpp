@@ -9,6 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace krz;
+    namespace gif = converter::gif;
     const gif::DecodedGif decoded = gif::decode_gif({data, size});
     fuzz::check(decoded.data_count >= 0 && decoded.data_count <= gif::buffer_slots, "data count outside its buffer");
     return 0;

@@ -33,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     auto lines = parse_script(script, error);
     fuzz::check(lines.has_value(), "a bad converter script");
-    fuzz::run_script(run_converter, std::move(*lines));
+    fuzz::run_script(converter::run_converter, std::move(*lines));
     return 0;
 }

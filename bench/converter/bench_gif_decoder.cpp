@@ -30,7 +30,7 @@ Bytes make_picture() {
 const Bytes& picture() {
     static const Bytes bytes = [] {
         Bytes made = make_picture();
-        const krz::gif::DecodedGif decoded = krz::gif::decode_gif(made);
+        const krz::converter::gif::DecodedGif decoded = krz::converter::gif::decode_gif(made);
         if (decoded.fault_met || decoded.pixel_count != 640 * 350) throw std::runtime_error("the picture does not decode");
         return made;
     }();
@@ -40,7 +40,7 @@ const Bytes& picture() {
 void Core_DecodeGif(benchmark::State& state) {
     const Bytes& bytes = picture();
     for (auto _ : state) {
-        krz::gif::DecodedGif decoded = krz::gif::decode_gif(bytes);
+        krz::converter::gif::DecodedGif decoded = krz::converter::gif::decode_gif(bytes);
         benchmark::DoNotOptimize(decoded.visible.data());
     }
     state.counters["file_bytes"] = static_cast<double>(bytes.size());

@@ -38,14 +38,14 @@ void write_mixed_level_file() {
 void level_map_view(benchmark::State& bench) {
     krz::test::ScratchDir dir;
     write_mixed_level_file();
-    krz::EditorState state;
+    krz::editor::EditorState state;
     for (auto _ : bench) {
         bench.PauseTiming();
         auto driver = driver_for("key x\nwait 1000\n");
         krz::Machine machine(*driver);
         krz::set_screen_mode(machine.screen, 12);
         bench.ResumeTiming();
-        krz::view_level_map(machine, state);
+        krz::editor::view_level_map(machine, state);
         benchmark::DoNotOptimize(machine.screen.pixels.data());
     }
 }
@@ -53,14 +53,14 @@ BENCHMARK(level_map_view)->Unit(benchmark::kMillisecond);
 
 void level_initialisation(benchmark::State& bench) {
     krz::test::ScratchDir dir;
-    krz::EditorState state;
+    krz::editor::EditorState state;
     for (auto _ : bench) {
         bench.PauseTiming();
         auto driver = driver_for("type y\nkey enter\nwait 1000\n");
         krz::Machine machine(*driver);
         krz::set_screen_mode(machine.screen, 12);
         bench.ResumeTiming();
-        krz::initialise_episode_levels(machine, state);
+        krz::editor::initialise_episode_levels(machine, state);
     }
 }
 BENCHMARK(level_initialisation)->Unit(benchmark::kMillisecond);

@@ -20,7 +20,8 @@ TEST(MapOverview, IsWhatTheEditorsLevelMapViewShows) {
     for (const auto& entry : std::filesystem::directory_iterator(std::string(KRZ_PLAY_DIR) + "/1"))
         std::filesystem::copy_file(entry.path(), entry.path().filename());
     const Canvas overview = draw_map_overview(read_level_file("levels.001"));
-    const test::HeadlessRun run = test::run_headless(run_editor, "type 1\nkey enter\nwait 150\ntype V\nkey enter\nwait 150\n");
+    const test::HeadlessRun run =
+        test::run_headless(editor::run_editor, "type 1\nkey enter\nwait 150\ntype V\nkey enter\nwait 150\n");
     ASSERT_EQ(run.screen.mode->width, overview.width);
     ASSERT_EQ(run.screen.mode->height, overview.height);
     int differing = 0;

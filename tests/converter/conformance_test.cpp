@@ -23,7 +23,7 @@ TEST_P(DecoderConformance, MatchesGiflibOverTheVisibleArea) {
     ASSERT_TRUE(reference.has_value());
     ASSERT_EQ(reference->colour_count, GetParam().colours);
 
-    const gif::DecodedGif decoded = gif::decode_gif(*file);
+    const converter::gif::DecodedGif decoded = converter::gif::decode_gif(*file);
     EXPECT_EQ(decoded.image.width, reference->width);
     EXPECT_EQ(decoded.image.height, reference->height);
     EXPECT_EQ(decoded.image.interlaced, reference->interlaced);
@@ -34,7 +34,7 @@ TEST_P(DecoderConformance, MatchesGiflibOverTheVisibleArea) {
     ASSERT_EQ(raster_runs_past_file_limit(*file), GetParam().past_file_limit);
     if (GetParam().past_file_limit) {
         ASSERT_TRUE(decoded.fault_met);
-        EXPECT_EQ(decoded.fault, gif::Fault::file_size_exceeds_limits);
+        EXPECT_EQ(decoded.fault, converter::gif::Fault::file_size_exceeds_limits);
         return;
     }
     ASSERT_FALSE(decoded.fault_met) << decoded.where;

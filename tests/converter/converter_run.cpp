@@ -26,7 +26,7 @@ std::string converter_script(const ConverterScript& s) {
 }
 
 HeadlessRun run_converter_script(const ConverterScript& script) {
-    return run_headless(run_converter, converter_script(script));
+    return run_headless(converter::run_converter, converter_script(script));
 }
 
 bool screen_shows(const Screen& screen, const std::string& text) {

@@ -10,7 +10,7 @@
 
 #include "tests/converter/gif_bytes.h"
 
-namespace krz::gif {
+namespace krz::converter::gif {
 namespace {
 
 using test::Bytes;
@@ -396,4 +396,4 @@ TEST(GifDecoder, MutatedFilesNeverReachOutsideTheBuffers) {
 }
 
 }  // namespace
-}  // namespace krz::gif
+}  // namespace krz::converter::gif

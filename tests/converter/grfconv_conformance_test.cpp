@@ -82,7 +82,7 @@ TEST_P(ProgramCrop, CropHoldsGiflibsPixels) {
     const HeadlessRun run = run_converter_script(script);
     ASSERT_EQ(run.status, 0);
 
-    const std::int64_t count = storage_count_for(left, right, top, bottom);
+    const std::int64_t count = converter::storage_count_for(left, right, top, bottom);
     EXPECT_EQ(read_text("tankn.siz"), std::to_string(count) + "\r\n");
     const std::vector<std::uint8_t> image = read_file("tankn.grf");
     EXPECT_EQ(image.size(), static_cast<std::size_t>(7 + 2 * count));

@@ -51,7 +51,8 @@ TEST(Grfconv, ReportShowsTheHeaderColourTableAndCounts) {
     ScratchDir dir;
     write_file("pic.gif", two_by_two().bytes());
     // The script ends while the reader waits for its key: the report is on screen.
-    const HeadlessRun run = run_headless(run_converter, "type pic\nkey enter\ntype out\nkey enter\nwait 20\n");
+    const HeadlessRun run =
+        run_headless(converter::run_converter, "type pic\nkey enter\ntype out\nkey enter\nwait 20\n");
     ASSERT_EQ(run.status, 3);
     const Screen& screen = run.screen;
     EXPECT_EQ(trimmed(text_row(screen, 1)), "Input  GIF File Name: pic");
@@ -156,7 +157,7 @@ TEST(Grfconv, NamesAreTakenExactlyAsTyped) {
     const HeadlessRun run = run_converter_script(script);
     ASSERT_EQ(run.status, 0);
     EXPECT_TRUE(std::filesystem::exists(" out.grf"));
-    EXPECT_EQ(read_text(" out.siz"), std::to_string(storage_count_for(0, 9, 0, 9)) + "\r\n");
+    EXPECT_EQ(read_text(" out.siz"), std::to_string(converter::storage_count_for(0, 9, 0, 9)) + "\r\n");
 }
 
 // The file system takes names of up to 255 bytes: an output name of 251
@@ -172,7 +173,8 @@ TEST(Grfconv, OutputNamesUpToTheLongestTheFileSystemTakesAreWritten) {
         const HeadlessRun run = run_converter_script(script);
         if (length <= 251) {
             EXPECT_EQ(run.status, 0);
-            EXPECT_EQ(read_text(script.output_name + ".siz"), std::to_string(storage_count_for(0, 9, 0, 9)) + "\r\n");
+            EXPECT_EQ(read_text(script.output_name + ".siz"),
+                      std::to_string(converter::storage_count_for(0, 9, 0, 9)) + "\r\n");
             EXPECT_TRUE(std::filesystem::exists(script.output_name + ".grf"));
         } else {
             EXPECT_EQ(run.status, 1);
@@ -251,7 +253,7 @@ TEST(Grfconv, StorageCountFollowsTheTypedValues) {
         {0, 1, 0, 300, 1004},   {0, 0, 0, 2000, -995},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(storage_count_for(c.left, c.right, c.top, c.bottom), c.count)
+        EXPECT_EQ(converter::storage_count_for(c.left, c.right, c.top, c.bottom), c.count)
             << c.left << " " << c.right << " " << c.top << " " << c.bottom;
     }
 }
@@ -291,7 +293,7 @@ TEST(Grfconv, AKeyDuringDecodingStopsTheDrawing) {
     write_file("tank.gif", striped_screen().bytes());
     const std::string script =
         "type tank\nkey enter\ntype tankn\nkey enter\nkey space\nwait 200\nkey x\nwait 1000\n";
-    const HeadlessRun run = run_headless(run_converter, script);
+    const HeadlessRun run = run_headless(converter::run_converter, script);
     ASSERT_EQ(run.status, 3);
     const Screen& screen = run.screen;
     EXPECT_EQ(run.beeps, 1);

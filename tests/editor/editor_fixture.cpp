@@ -59,7 +59,7 @@ std::string keys(std::string_view names) {
 
 std::string typed(std::string_view text) { return "type " + std::string(text) + "\nwait 50\n"; }
 
-HeadlessRun run_editor_script(std::string_view script) { return run_headless(run_editor, script); }
+HeadlessRun run_editor_script(std::string_view script) { return run_headless(editor::run_editor, script); }
 
 std::string full_row(const Screen& screen, int row) {
     return padded(text_row(screen, row), static_cast<std::size_t>(screen.mode->columns));

@@ -55,7 +55,7 @@ TEST(Menu, NamesTheWindowAfterTheChosenEpisode) {
     auto lines = parse_script(typed("4") + keys("enter") + start_editor(2), error);
     ASSERT_TRUE(lines) << error;
     TitledDriver driver(std::move(*lines));
-    EXPECT_EQ(run_on_driver(run_editor, driver).status, exit_script_ended);
+    EXPECT_EQ(run_on_driver(editor::run_editor, driver).status, exit_script_ended);
     EXPECT_EQ(driver.titles, std::vector<std::string>{"Korvanth editor: episode 2"});
 }
 

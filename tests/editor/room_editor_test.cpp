@@ -14,6 +14,8 @@
 namespace krz::test {
 namespace {
 
+using namespace editor;
+
 const std::string level_file = "levels.001";
 
 // Text row 1 from column 10: the room and the cursor's pixel position,

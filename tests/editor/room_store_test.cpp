@@ -14,6 +14,8 @@
 namespace krz::test {
 namespace {
 
+using namespace editor;
+
 class RoomStore : public testing::Test {
 protected:
     void SetUp() override {

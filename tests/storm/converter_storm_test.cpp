@@ -37,7 +37,7 @@ TEST_P(ConverterStorm, EndsOnlyInTheConvertersOwnWaysAndWritesOnlyHere) {
     storm.keys_per_run = 500;
     storm.longest_wait = 4;
     storm.run_starts = {"", "type tank\nkey enter\nwait 1\n"};  // every other run converts the picture there is
-    const StormTotals totals = run_storm(run_converter, GetParam(), storm);
+    const StormTotals totals = run_storm(converter::run_converter, GetParam(), storm);
     expect_calm_storm("grfconv", GetParam(), storm, totals, folder);
     for (const auto& entry : std::filesystem::directory_iterator("/tmp")) {
         EXPECT_FALSE(entry.path().filename().string().starts_with("krz-storm-outside")) << entry.path();

@@ -39,7 +39,7 @@ TEST_P(EditorStorm, EndsOnlyInTheEditorsOwnWaysAndWritesOnlyHere) {
     write_file("levels.001", patterned_level_file());
     Storm storm;
     storm.alphabet = editor_keys();
-    const StormTotals totals = run_storm(run_editor, GetParam(), storm);
+    const StormTotals totals = run_storm(editor::run_editor, GetParam(), storm);
     expect_calm_storm("krzedit", GetParam(), storm, totals, folder);
 }
 
