@@ -16,6 +16,7 @@
 
 #include "machine/sibling_programs.h"
 #include "launcher/command_line.h"
+#include "platform/window/failure_box.h"
 #include "launcher/player_folder.h"
 
 #ifndef KRZ_DATA_FROM_BIN
@@ -31,8 +32,11 @@ constexpr int exit_cannot_start = 2;
 
 using krz::launcher::quoted;
 
+// From a desktop menu the line reaches nobody: a message box tells it too
+// (never under the headless driver's script).
 int cannot_start(const std::string& why) {
     std::cerr << "korvanth: " << why << "\n";
+    if (std::getenv("KRZ_SCRIPT") == nullptr) krz::show_failure_box("korvanth", why);
     return exit_cannot_start;
 }
 

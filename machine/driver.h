@@ -34,6 +34,10 @@ public:
     // Names the window anew, once the program knows more of what it shows;
     // nothing for a driver without a window.
     virtual void name_window(std::string_view) {}
+    // Tells a person of the failure that ended the program (its line on
+    // standard error), after shut_down, where standard error may reach
+    // nobody; nothing for a driver that has no one to tell.
+    virtual void tell_failure(std::string_view) {}
 };
 
 // How the window driver opens its window; the headless driver has none.

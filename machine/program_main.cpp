@@ -29,9 +29,11 @@ namespace {
 // The failure screen: text and place, the line asking for a key, the wait.
 // Also on standard error, before the wait, so a run that never gets its key
 // still leaves the reason behind.
-void show_failure(Machine& machine, const Failure& failure) {
+// Returns the line standard error got.
+std::string show_failure(Machine& machine, const Failure& failure) {
     const std::string message = failure.text() + " in " + failure.where();
-    std::cerr << (failure.reason().empty() ? "" : failure.reason() + ": ") << message << "\n" << std::flush;
+    const std::string line = (failure.reason().empty() ? "" : failure.reason() + ": ") + message;
+    std::cerr << line << "\n" << std::flush;
     try {
         Screen& screen = machine.screen;
         if (screen.cursor_column != 1) new_line(screen);
@@ -43,11 +45,7 @@ void show_failure(Machine& machine, const Failure& failure) {
     } catch (const ScriptEnd&) {
     } catch (const ProgramEnd&) {
     }
-}
-
-int run_failure_path(Machine& machine, const Failure& failure) {
-    show_failure(machine, failure);
-    return exit_failed;
+    return line;
 }
 
 // The rest of the script in a memfd that survives exec; false when the
@@ -85,10 +83,12 @@ RunOutcome run_on_driver(Program program, Driver& driver, Screen* final_screen) 
         outcome.status = exit_ended;
         outcome.hand_over_path = hand_over.path;
     } catch (const Failure& failure) {
-        outcome.status = run_failure_path(machine, failure);
+        outcome.status = exit_failed;
+        outcome.failure_line = show_failure(machine, failure);
     } catch (const std::bad_alloc&) {
         // Not a failure of the table, but it must end as cleanly as one.
-        outcome.status = run_failure_path(machine, Failure("Out of memory", "program"));
+        outcome.status = exit_failed;
+        outcome.failure_line = show_failure(machine, Failure("Out of memory", "program"));
     }
     if (final_screen != nullptr) *final_screen = machine.screen;
     // A program that ended itself (end_program, its window closed, or its
@@ -106,6 +106,7 @@ int program_main(const ProgramInfo& info, Program program, int argc, const char*
     std::unique_ptr<Driver> driver = make(program_name, arguments.window);
     if (!driver) return exit_no_driver;
     const RunOutcome outcome = run_on_driver(program, *driver);
+    if (!outcome.failure_line.empty()) driver->tell_failure(outcome.failure_line);
     if (outcome.hand_over_path.empty()) return outcome.status;
 
     const std::optional<std::string> script = driver->hand_over_script();
@@ -129,9 +130,10 @@ int program_main(const ProgramInfo& info, Program program, int argc, const char*
         return exit_failed;
     }
     Machine machine(*driver);
-    const int status = run_failure_path(machine, failure);
+    const std::string line = show_failure(machine, failure);
     driver->shut_down(machine);
-    return status;
+    driver->tell_failure(line);
+    return exit_failed;
 }
 
 }  // namespace krz

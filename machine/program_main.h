@@ -25,6 +25,7 @@ inline constexpr int exit_script_ended = 3;
 struct RunOutcome {
     int status = exit_ended;
     std::string hand_over_path;  // set when the program handed over
+    std::string failure_line;    // after the failure path: the line standard error got
 };
 
 // Runs the program on the driver in this process and reports how it ended;
@@ -37,7 +38,8 @@ RunOutcome run_on_driver(Program program, Driver& driver, struct Screen* final_s
 
 // main() of every program: the arguments answered (--help, --version, a bad
 // one ends it here), the driver made, run_on_driver, then exec the program
-// handed over to (with the rest of the script) or return the status. The
+// handed over to (with the rest of the script) or return the status. A
+// failure's line is also handed to the driver's tell_failure. The
 // driver comes from the platform's make_driver, named here at each program's
 // main, so that its executable links the platform and the machine needs none.
 int program_main(const ProgramInfo& info, Program program, int argc, const char* const* argv,

@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(cmake g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
           libbenchmark-dev libgif-dev imagemagick clang libclang-rt-14-dev
-          xvfb xauth desktop-file-utils man-db dpkg-dev file emscripten chromium)
+          xvfb xauth xdotool desktop-file-utils man-db dpkg-dev debhelper lintian appstream
+          file emscripten chromium)
 SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
 missing=()
 for p in "${packages[@]}"; do

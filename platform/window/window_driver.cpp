@@ -31,6 +31,7 @@
 
 #include "platform/base/screen_files.h"
 #include "platform/base/idle_watch.h"
+#include "platform/window/failure_box.h"
 #include "platform/window/window_controller.h"
 #include "platform/window/window_icon.h"
 #include "platform/window/window_keys.h"
@@ -87,6 +88,7 @@ public:
     void beep() override { bell_.beep(); }
     void shut_down(Machine&) override { close_all(); }
     void name_window(std::string_view title) override;
+    void tell_failure(std::string_view line) override { show_failure_box(program_name_, line); }
 
 private:
     void take_events(Machine& machine, Clock::time_point now);

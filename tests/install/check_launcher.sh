@@ -69,6 +69,82 @@ unwritable)
     [ "$status" -eq 2 ] && grep -q "cannot write in the folder" "$errors" || fail "locked folder: $(cat "$errors")"
   fi
   ;;
+editor_entries)
+  # The menu's entry of each episode's editor, as a desktop starts it: the
+  # editor asked for its episode and answered with the entry's number opens
+  # its menu on that episode, and the room saved lands in the level file the
+  # game of that episode plays.
+  for episode in 2 3; do
+    entry=$prefix/share/applications/korvanth-editor$episode.desktop
+    command=$(sed -n 's/^Exec=korvanth //p' "$entry")
+    read -r -a arguments <<< "$command"
+    grid=$work/menu$episode.txt
+    run_headless $'wait 5\n'"type $episode"$'\nkey enter\nwait 200\n'"text $grid"$'\ntype E\nkey enter\nwait 200\nkey 6\nwait 10\nkey S\nwait 200\nkey Q\nwait 50\ntype n\nkey enter\nwait 200\ntype Q\nkey enter\nwait 5\n' \
+      "$home" "$work/data" "$prefix/bin/korvanth" "${arguments[@]}"
+    [ "$status" -eq 0 ] || fail "the editor of episode $episode ended with $status: $(cat "$errors")"
+    grep -q "EPISODE:  $episode " "$grid" || fail "episode $episode's editor shows no menu: $(cat "$grid")"
+    player=$work/data/korvanth/episode$episode
+    if cmp -s "$player/levels.00$episode" "$installed/episode$episode/levels.00$episode"; then
+      fail "the room saved in episode $episode's editor is not in its player's level file"
+    fi
+  done
+  [ ! -e "$work/data/korvanth/episode1" ] || fail "a folder was made for an episode not edited"
+  ;;
+failure_box)
+  # Started without a terminal, a launch that cannot go ahead also shows its
+  # line in a message box: on a virtual display, a window titled "Korvanth"
+  # stands open until the launcher is ended.
+  if ! command -v xvfb-run > /dev/null || ! command -v xdotool > /dev/null; then
+    echo "no xvfb-run or xdotool: skipped"
+    exit 77
+  fi
+  xvfb-run -a bash "$0" "$prefix" "$work/on_display" failure_box_on_display
+  ;;
+failure_box_on_display)
+  mkdir -p "$home"
+  printf 'in the way' > "$work/data"
+  env -i PATH="$PATH" HOME="$home" XDG_DATA_HOME="$work/data" DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" \
+    "$prefix/bin/korvanth" 2 < /dev/null 2> "$work/errors.txt" > /dev/null &
+  launcher=$!
+  box=
+  for _ in $(seq 100); do
+    box=$(xdotool search --name '^Korvanth$' 2> /dev/null || true)
+    [ -n "$box" ] && break
+    kill -0 "$launcher" 2> /dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$launcher" 2> /dev/null || true  # the box waits for a click
+  wait "$launcher" 2> /dev/null || true
+  grep -q "^korvanth: cannot make the folder" "$work/errors.txt" || fail "standard error: $(cat "$work/errors.txt")"
+  [ -n "$box" ] || fail "the launcher showed no message box"
+  # A program's failure in its window: the editor answered with an episode
+  # whose pictures its folder lacks shows the failure screen, and after its
+  # key, the box.
+  mkdir -p "$work/empty"
+  (cd "$work/empty" && exec env -i PATH="$PATH" HOME="$home" DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" \
+    "$prefix/bin/krzedit" < /dev/null 2> "$work/editor_errors.txt" > /dev/null) &
+  editor=$!
+  window=$(timeout 20 xdotool search --sync --name '^Korvanth editor$' | head -1) || fail "no editor window"
+  sleep 0.5
+  xdotool type --window "$window" --delay 50 2
+  xdotool key --window "$window" Return
+  box= pressed=
+  for _ in $(seq 100); do
+    if [ -z "$pressed" ] && grep -q . "$work/editor_errors.txt"; then  # the failure screen's key
+      xdotool key --window "$window" a 2> /dev/null || true
+      pressed=yes
+    fi
+    box=$(xdotool search --name '^Korvanth$' 2> /dev/null || true)
+    [ -n "$box" ] && break
+    kill -0 "$editor" 2> /dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$editor" 2> /dev/null || true
+  wait "$editor" 2> /dev/null || true
+  [ "$(cat "$work/editor_errors.txt")" = "File not found in key01.002" ] ||
+    fail "the editor's standard error: $(cat "$work/editor_errors.txt")"
+  [ -n "$box" ] || fail "the editor showed no message box"
+  ;;
 *) fail "no such case $case" ;;
 esac
 echo "launcher: $case checked"

@@ -27,7 +27,7 @@ for episode in 1 2 3; do
   [ -f "$folder/title1.123" ] && [ -f "$folder/tankn.00$episode" ] || fail "episode $episode lacks its pictures"
 done
 
-desktop_files="korvanth-episode1 korvanth-episode2 korvanth-episode3 korvanth-editor"
+desktop_files="korvanth-episode1 korvanth-episode2 korvanth-episode3 korvanth-editor1 korvanth-editor2 korvanth-editor3"
 for name in $desktop_files; do
   file=$prefix/share/applications/$name.desktop
   [ -f "$file" ] || fail "$name.desktop is missing"
@@ -35,7 +35,10 @@ for name in $desktop_files; do
   if grep -Eq 'error|warning' <<< "$report"; then fail "$name.desktop: $report"; fi
 done
 grep -qx 'Exec=korvanth 2' "$prefix/share/applications/korvanth-episode2.desktop" || fail "episode 2's entry does not start it"
-grep -qx 'Exec=korvanth edit' "$prefix/share/applications/korvanth-editor.desktop" || fail "the editor's entry does not start it"
+for episode in 1 2 3; do
+  grep -qx "Exec=korvanth edit $episode" "$prefix/share/applications/korvanth-editor$episode.desktop" ||
+    fail "the entry of episode $episode's editor does not start it"
+done
 
 icon_sizes="16 24 32 48 64 128 256"
 for size in $icon_sizes; do
@@ -47,9 +50,12 @@ done
 
 page=$prefix/share/man/man6/korvanth.6
 [ -f "$page" ] || fail "no man page"
+for program in krz1 krz2 krz3 krzedit grfconv; do
+  [ "$(cat "$prefix/share/man/man6/$program.6")" = ".so man6/korvanth.6" ] || fail "$program's man page does not lead to korvanth.6"
+done
 text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2> "$work/man_warnings.txt")
 [ ! -s "$work/man_warnings.txt" ] || fail "the man page formats with warnings: $(cat "$work/man_warnings.txt")"
-for word in korvanth krzedit grfconv XDG_DATA_HOME "EXIT STATUS"; do
+for word in korvanth krzedit grfconv XDG_DATA_HOME "EXIT STATUS" "SEE ALSO"; do
   grep -q "$word" <<< "$text" || fail "the man page does not tell of $word"
 done
 
@@ -58,7 +64,8 @@ for doc in README.md FONT_LICENSE.txt; do
 done
 
 files=$(find "$prefix" -type f | wc -l)
-expected=$((6 + 3 * (pictures + 1) + 4 + 7 + 1 + 2))
+# programs, episodes, desktop entries, icons, man pages, README and font licence, metainfo
+expected=$((6 + 3 * (pictures + 1) + 6 + 7 + 6 + 2 + 1))
 [ "$files" -eq "$expected" ] || fail "$files files installed, not $expected: $(find "$prefix" -type f | sort)"
 
 # Every installed program answers the conventional arguments.

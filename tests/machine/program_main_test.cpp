@@ -2,6 +2,10 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/headless/headless_driver.h"
 #include "machine/failure.h"
@@ -59,6 +63,53 @@ TEST(FailurePath, StopProgramShowsStopAndTellsItsReasonOnStandardError) {
         EXPECT_EQ(text_row(run.screen, 1), "STOP in stop_program");
         EXPECT_EQ(text_row(run.screen, 2), "Hit any key to return to system");
         EXPECT_EQ(errors.take(), c.errors);
+    }
+}
+
+// A headless driver that keeps what tell_failure is handed: the line that a
+// person without a terminal is shown (the window driver's message box).
+std::vector<std::string> lines_told;
+
+class TellingDriver final : public Driver {
+public:
+    explicit TellingDriver(std::unique_ptr<Driver> inner) : inner_(std::move(inner)) {}
+    void poll(Machine& machine) override { inner_->poll(machine); }
+    double clock_seconds() override { return inner_->clock_seconds(); }
+    void pace(Machine& machine, double period) override { inner_->pace(machine, period); }
+    void beep() override { inner_->beep(); }
+    std::optional<std::string> hand_over_script() override { return inner_->hand_over_script(); }
+    void shut_down(Machine& machine) override { inner_->shut_down(machine); }
+    void tell_failure(std::string_view line) override { lines_told.emplace_back(line); }
+
+private:
+    std::unique_ptr<Driver> inner_;
+};
+
+std::unique_ptr<Driver> make_telling_driver(std::string_view program_name, const WindowChoices&) {
+    return std::make_unique<TellingDriver>(load_script_driver(program_name, "script.txt"));
+}
+
+TEST(ProgramMain, TellsTheDriverTheLineOfTheFailureThatEndedTheProgram) {
+    struct Case {
+        std::string_view what;
+        Program program;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"a missing file", reads_a_missing_file, {"File not found in savegame.001"}},
+        {"a stop with its reason", [](Machine& m) { stop_program(m, "Not a GIF"); },
+         {"Not a GIF: STOP in stop_program"}},
+        {"an end of its own", [](Machine& m) { end_program(m); }, {}},
+        {"a script run out", [](Machine& m) { read_key(m); }, {}},
+    };
+    for (const Case& c : cases) {
+        ScratchDir scratch;
+        test::write_file("script.txt", std::string_view("wait 2\nkey a\nwait 2\n"));
+        lines_told.clear();
+        test::CapturedErrors errors;
+        const char* argv[] = {"probe", nullptr};
+        program_main(ProgramInfo{"probe", "Probe", "Usage: probe\n"}, c.program, 1, argv, make_telling_driver);
+        EXPECT_EQ(lines_told, c.told) << c.what;
     }
 }
 

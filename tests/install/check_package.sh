@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# check_package.sh CASE WORK VERSION FIRST [SECOND]: checks the Debian packages
+# that build_package.sh built into FIRST (and, for the reproducibility, SECOND).
+set -euo pipefail
+. "$(dirname "$0")/checks.sh"
+case=$1 work=$2 version=$3 first=$4 second=${5:-}
+rm -rf "$work"
+mkdir -p "$work"
+game=$first/korvanth_${version}_$(dpkg --print-architecture).deb
+data=$first/korvanth-data_${version}_all.deb
+[ -f "$game" ] && [ -f "$data" ] || fail "no korvanth and korvanth-data $version in $first: $(ls "$first")"
+
+case $case in
+lintian)
+  # Every tag counts, pedantic and informational ones too; overrides are shown.
+  changes=$(ls "$first"/korvanth_"${version}"_*.changes)
+  report=$(lintian --pedantic --info --display-experimental --show-overrides "$changes" 2>&1 |
+           grep -v '^running with root privileges' || true)
+  [ -z "$report" ] || fail "lintian: $report"
+  ;;
+reproducible)
+  # Built twice in two folders: the same bytes.
+  for deb in "$first"/*.deb; do
+    cmp -s "$deb" "$second/$(basename "$deb")" || fail "$(basename "$deb") differs between two builds"
+  done
+  ;;
+metainfo)
+  dpkg-deb -x "$game" "$work/root"
+  metainfo=$work/root/usr/share/metainfo/org.example.korvanth.metainfo.xml
+  [ -f "$metainfo" ] || fail "no metainfo in the package"
+  # No network here: the screenshots' and home page's addresses are not fetched.
+  report=$(appstreamcli validate --no-net --pedantic --no-color "$metainfo" 2>&1) || fail "appstreamcli: $report"
+  [ "$report" = "✔ Validation was successful." ] || fail "appstreamcli: $report"
+  grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
+  for entry in "$work"/root/usr/share/applications/*.desktop; do
+    grep -q "<launchable type=\"desktop-id\">$(basename "$entry")</launchable>" "$metainfo" ||
+      fail "the metainfo does not launch $(basename "$entry")"
+  done
+  ;;
+contents)
+  [ "$(dpkg-deb -f "$game" Section)" = games ] || fail "the section of korvanth"
+  [ "$(dpkg-deb -f "$data" Architecture)" = all ] || fail "korvanth-data is not Architecture: all"
+  depends=$(dpkg-deb -f "$game" Depends)
+  for library in "korvanth-data (= $version)" libsdl2-2.0-0 libpng16-16 libc6; do
+    grep -qF "$library" <<< "$depends" || fail "no dependency on $library: $depends"
+  done
+  if grep -q -- '-dev' <<< "$depends"; then fail "depends on a -dev package: $depends"; fi
+  dpkg-deb -c "$game" | awk '{print $6}' > "$work/game.txt"
+  dpkg-deb -c "$data" | awk '{print $6}' > "$work/data.txt"
+  for program in korvanth krz1 krz2 krz3 krzedit grfconv; do
+    grep -qx "./usr/games/$program" "$work/game.txt" || fail "korvanth lacks /usr/games/$program"
+    grep -Eqx "./usr/share/man/man6/$program.6.gz" "$work/game.txt" || fail "no man page for $program"
+  done
+  for path in share/applications/korvanth-editor2.desktop share/icons/hicolor/256x256/apps/korvanth.png \
+              share/metainfo/org.example.korvanth.metainfo.xml share/doc/korvanth/README.md \
+              share/doc/korvanth/copyright; do
+    grep -qx "./usr/$path" "$work/game.txt" || fail "korvanth lacks /usr/$path"
+  done
+  if grep -q '^./usr/share/korvanth/' "$work/game.txt"; then fail "korvanth holds the episodes' files"; fi
+  [ "$(grep -c '^./usr/share/korvanth/episode./.' "$work/data.txt")" -eq 87 ] ||
+    fail "korvanth-data does not hold 3 x 29 episode files"
+  # The installed README is the player's one: no building, no spoilers.
+  dpkg-deb -x "$game" "$work/root"
+  dpkg-deb -x "$data" "$work/root"
+  readme=$work/root/usr/share/doc/korvanth/README.md
+  for word in cmake ctest spoiler route.png; do
+    if grep -qi "$word" "$readme"; then fail "the installed README tells of $word"; fi
+  done
+  # The man page is dated and names the guide.
+  zcat "$work/root/usr/share/man/man6/korvanth.6.gz" | grep -q '^\.TH KORVANTH 6 "[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]"' ||
+    fail "the man page has no date"
+  zcat "$work/root/usr/share/man/man6/korvanth.6.gz" | grep -q '^\.SH SEE ALSO' || fail "the man page has no SEE ALSO"
+  # The unpacked tree plays, with its episodes beside the programs' folder.
+  run_headless "$(title_script "$work/title.txt")" "$work/home" "" "$work/root/usr/games/korvanth" 3
+  [ "$status" -eq 3 ] || fail "the unpacked game ended with $status: $(cat "$errors")"
+  expect_title "$work/title.txt" 3
+  # dpkg installs both into a root of its own (its libraries are not there,
+  # so the dependencies are waived) and purging leaves nothing but dpkg's records.
+  root=$work/dpkg-root
+  mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+  touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
+  dpkg_here=(dpkg --root="$root" --force-depends --force-not-root --force-script-chrootless --log=/dev/null)
+  "${dpkg_here[@]}" -i "$data" "$game" > "$work/dpkg.log" 2>&1 || fail "dpkg -i failed: $(cat "$work/dpkg.log")"
+  [ -x "$root/usr/games/korvanth" ] || fail "dpkg -i installed no launcher"
+  "${dpkg_here[@]}" --purge korvanth korvanth-data >> "$work/dpkg.log" 2>&1 ||
+    fail "dpkg --purge failed: $(cat "$work/dpkg.log")"
+  left=$(find "$root" -mindepth 1 -not -path "$root/var" -not -path "$root/var/lib" -not -path "$root/var/lib/dpkg*")
+  [ -z "$left" ] || fail "purging left behind: $left"
+  echo "korvanth: $(stat -c %s "$game") bytes, $(grep -c . "$work/game.txt") entries; " \
+       "korvanth-data: $(stat -c %s "$data") bytes, $(grep -c . "$work/data.txt") entries; Depends: $depends"
+  ;;
+*) fail "no such case $case" ;;
+esac
+echo "package: $case checked"
