@@ -14,7 +14,8 @@ constexpr krz::ProgramInfo info{
     "Menu: E edit rooms, V view the level map, G start grfconv, I initialise the\n"
     "level file, H help, Q quit.\n"
     "Room editor: arrow keys move the cursor, a cell key puts its code under it,\n"
-    "S saves, Q leaves, M picks a room on the map, L R U D open the next rooms.\n"};
+    "S saves, Q leaves (y or Y saves first), M picks a room on the map, L R U D\n"
+    "open the next rooms.\n"};
 
 }  // namespace
 

@@ -23,7 +23,7 @@ const std::string help = "Usage: " + name + " [--fullscreen | --window]\n" +
                          "  arrow keys  drive (the tank keeps going until it is stopped)\n"
                          "  Space       stop\n"
                          "  P           pause until a key is pressed\n"
-                         "  Q           quit, asking whether to save the game\n"
+                         "  Q           quit, asking whether to save the game (y or Y saves)\n"
                          "  S           slow or normal speed in rooms without an orb\n"
                          "Title menu: 1 new game, 2 resume the saved game, 3 the story, 4 quit.\n";
 

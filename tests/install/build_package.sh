@@ -20,4 +20,5 @@ fi
 (cd "$work/korvanth" && dpkg-buildpackage -us -uc -b -j"$(nproc)") > "$work/build.log" 2>&1 ||
   fail "dpkg-buildpackage failed: $(tail -30 "$work/build.log")"
 ls "$work"/*.deb > /dev/null || fail "no packages in $work"
+rm -rf "$work/korvanth"  # the copy and its build folder: only the packages are checked
 echo "packages built: $(cd "$work" && ls ./*.deb | tr '\n' ' ')"
