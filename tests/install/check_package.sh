@@ -12,7 +12,9 @@ data=$first/korvanth-data_${version}_all.deb
 
 case $case in
 lintian)
-  # Every tag counts, pedantic and informational ones too; overrides are shown.
+  # Every tag counts, pedantic and informational ones too, and an override
+  # is shown as well: none is needed now, so a new one is a decision to make
+  # here, with its reason beside it in debian/.
   changes=$(ls "$first"/korvanth_"${version}"_*.changes)
   report=$(lintian --pedantic --info --display-experimental --show-overrides "$changes" 2>&1 |
            grep -v '^running with root privileges' || true)
