@@ -67,12 +67,12 @@ void look_ahead(Game& game) {
 
 }  // namespace
 
-void place_orb(Game& game, int x, int y) {
-    if (orb_entry(game) == orb_alive && game.orb_direction < Direction::orb_destroyed) {
-        put_picture(game, Picture::tbot02, x, y, Action::Pset);
-        game.orb_y = y;
-        game.orb_x = x;
-    }
+bool place_orb(Game& game, int x, int y) {
+    if (orb_entry(game) != orb_alive || game.orb_direction >= Direction::orb_destroyed) return false;
+    put_picture(game, Picture::tbot02, x, y, Action::Pset);
+    game.orb_y = y;
+    game.orb_x = x;
+    return true;
 }
 
 void erase_orb(Game& game) {

@@ -12,8 +12,8 @@ inline constexpr int orb_contact_cost = 13;
 
 // Part of the room drawing, for a code-10 cell at (x, y): draws the orb there
 // and makes it the room's live orb when the room's orb is alive and no
-// destroyed orb is waiting to be cleared.
-void place_orb(Game& game, int x, int y);
+// destroyed orb is waiting to be cleared. False when it drew nothing.
+bool place_orb(Game& game, int x, int y);
 
 // One move of the live orb.
 void orb_step(Game& game);

@@ -17,14 +17,16 @@ std::optional<Picture> fixed_picture(int code) {
     return cell_picture(code);
 }
 
+// One pixel larger than the cell on every side: a later neighbour's picture
+// covers the overlap, an earlier one loses its last column or row.
+void draw_floor(Game& game, int x, int y) { fill_box(game.screen, at(x - 1, y - 1), at(x + cell_size, y + cell_size), 0); }
+
 void draw_cell(Game& game, int row, int column) {
     std::int16_t& code = game.room_grid.at(row, column);
     const int x = cell_x(column);
     const int y = cell_y(row);
     if (code == cell::empty) {
-        // One pixel larger than the cell on every side: a later neighbour's
-        // picture covers the overlap, an earlier one loses its last column or row.
-        fill_box(game.screen, at(x - 1, y - 1), at(x + cell_size, y + cell_size), 0);
+        draw_floor(game, x, y);
     } else if (const auto picture = fixed_picture(code)) {
         put_picture(game, *picture, x, y, Action::Pset);
     } else if (const auto door = pair_of_door(code)) {
@@ -41,7 +43,10 @@ void draw_cell(Game& game, int row, int column) {
             code = cell::empty;
         }
     } else if (code == cell::orb_start) {
-        place_orb(game, x, y);
+        // Without its orb the start cell is floor, and is blanked as floor:
+        // after a contact there the tank picture, cut by the orb's black
+        // square, would otherwise stay standing and stop the tank.
+        if (!place_orb(game, x, y)) draw_floor(game, x, y);
     }
 }
 

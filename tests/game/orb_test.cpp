@@ -117,6 +117,23 @@ TEST_F(OrbTest, BeforeTheTanksFirstMoveAttemptNoOrbMeetsIt) {
     EXPECT_EQ(count_colour(run.screen, 286, 467, 409, 473, 10), 124 * 7) << "strength still 123";
 }
 
+TEST_F(OrbTest, AnOrbDestroyedOnItsStartCellLeavesNoPictureStandingThere) {
+    // The tank is resumed in the orb's start cell (5, 5), overlapping the orb,
+    // and pushes right: the orb's first step (left, 216) meets it in that cell,
+    // and the black square of the contact cuts into the tank picture. Then it
+    // drives left to the wall at (5, 2). The redraw after the contact blanks
+    // the start cell as the floor it now is, so no piece of the old tank
+    // picture stays there to catch the tank's ring on its way.
+    write_saved_game(1, {.tank_y = 215, .tank_x = 250});
+    write_game_room(1, 55, {{5, 5, 10}, {5, 2, 1}});
+    const HeadlessRun run = run_game(1, resume_game() + key_line("right") + wait_ticks(2) + key_line("left") + wait_ticks(40));
+    ASSERT_EQ(run.status, exit_script_ended);
+    EXPECT_EQ(count_colour(run.screen, 286, 467, 396, 473, 10), 111 * 7) << "one contact";
+    // Flush against the wall's right edge at 119: x 250 - 4k with x - 1 past it.
+    EXPECT_EQ(count_colour(run.screen, 122, 215, 162, 255, fixture::tank_west_colour), 41 * 41);
+    EXPECT_EQ(count_colour(run.screen, 120, 215, 419, 264, 0), 300 * 50 - 41 * 41) << "nothing else right of the wall";
+}
+
 struct StrengthCase {
     int before;
     int after;
