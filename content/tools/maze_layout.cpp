@@ -1,0 +1,354 @@
+#include "content/tools/maze_layout.h"
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "content/tools/room_carving.h"
+#include "content/tools/room_styles.h"
+
+namespace krz::content {
+
+namespace {
+
+constexpr const char* side_names[4] = {"west", "east", "north", "south"};
+
+[[noreturn]] void refuse(const std::string& why) { throw std::runtime_error(why); }
+
+bool passable(int code) { return !is_wall(code); }
+
+// Where the link from a room to its neighbour meets their edges: on rows
+// 2 and 8 and columns 2 and 11, where the ring road's corners are (see
+// room_styles.h), chosen so that every room's openings lie at four different
+// corners, the west and east ones never in line: a tank driving round the
+// ring stops at each corner and can leave by each opening.
+int link_place(int room, int side) {
+    if (side == west) return link_place(west_of(room), east);
+    if (side == north) return link_place(north_of(room), south);
+    const int i = map_row(room), j = map_column(room);
+    if (side == east) return (((i - 1) & 1) ^ (j & 1)) ? 2 : room_rows - 1;
+    return (((j - 1) & 1) ^ (i & 1)) ? room_columns - 1 : 2;
+}
+
+// The other place on the same side.
+int other_place(int side, int at) {
+    if (side == west || side == east) return at == 2 ? room_rows - 1 : 2;
+    return at == 2 ? room_columns - 1 : 2;
+}
+
+struct Layout {
+    const EpisodePlan& plan;
+    std::vector<RoomPlan> rooms = std::vector<RoomPlan>(room_count + 1);
+    std::vector<std::array<bool, 4>> fixed = std::vector<std::array<bool, 4>>(room_count + 1);  // openings drawn by hand
+    std::vector<Style> style = std::vector<Style>(room_count + 1, Style::halls);
+
+    explicit Layout(const EpisodePlan& p) : plan(p) {}
+    char region(int room) const { return plan.region_of[static_cast<std::size_t>(room)]; }
+    bool hand_made(int room) const { return plan.hand_made_room(room) != nullptr; }
+    bool drawn_by_hand(int room) const { return hand_made(room) || plan.landmark_room(room) != nullptr; }
+    bool linked(int room, int side) const { return rooms[static_cast<std::size_t>(room)].opening[static_cast<std::size_t>(side)] != 0; }
+    void link(int room, int side, int at) {
+        rooms[static_cast<std::size_t>(room)].opening[static_cast<std::size_t>(side)] = at;
+        rooms[static_cast<std::size_t>(neighbour(room, side))].opening[static_cast<std::size_t>(opposite(side))] = at;
+    }
+    int degree(int room) const {
+        int d = 0;
+        for (int side = 0; side < 4; ++side) d += linked(room, side);
+        return d;
+    }
+};
+
+// The openings of the rooms drawn by hand: one floor (or door) cell at most
+// on a side, where the corridors of a neighbour can meet it.
+void take_hand_made_openings(Layout& layout) {
+    for (const HandMadeRoom& hand : layout.plan.hand_made) {
+        for (int side = 0; side < 4; ++side) {
+            std::vector<int> open;
+            const int length = side == west || side == east ? room_rows : room_columns;
+            for (int k = 1; k <= length; ++k) {
+                auto [r, c] = port_cell(side, k);
+                if (passable(hand.grid.at(r, c))) open.push_back(k);
+            }
+            const std::string where = "room " + std::to_string(hand.room);
+            if (open.empty()) continue;
+            if (open.size() > 1) refuse(where + " has more than one opening on a side");
+            if (!neighbour(hand.room, side)) refuse(where + " opens over the edge of the map");
+            const int at = open[0];
+            if (at != link_place(hand.room, side))
+                refuse(where + " has its " + side_names[side] + " opening at " + std::to_string(at) + ", where its neighbours need " +
+                       std::to_string(link_place(hand.room, side)));
+            const int next = neighbour(hand.room, side);
+            if (layout.hand_made(next) && layout.rooms[static_cast<std::size_t>(next)].opening[static_cast<std::size_t>(opposite(side))] == 0 &&
+                layout.fixed[static_cast<std::size_t>(next)][static_cast<std::size_t>(opposite(side))])
+                refuse(where + " opens into a wall of room " + std::to_string(next));
+            const char here = layout.region(hand.room), there = layout.region(next);
+            const bool planned = here == there || std::any_of(layout.plan.ways.begin(), layout.plan.ways.end(), [&](const RegionWay& way) {
+                                     return (way.from == here && way.to == there) || (way.from == there && way.to == here);
+                                 });
+            if (!planned) refuse(where + " opens into region " + there + ", with no way there in the plan");
+            layout.link(hand.room, side, at);
+            layout.fixed[static_cast<std::size_t>(hand.room)][static_cast<std::size_t>(side)] = true;
+            layout.fixed[static_cast<std::size_t>(next)][static_cast<std::size_t>(opposite(side))] = true;
+        }
+        for (int side = 0; side < 4; ++side) {
+            layout.fixed[static_cast<std::size_t>(hand.room)][static_cast<std::size_t>(side)] = true;
+            if (const int next = neighbour(hand.room, side)) layout.fixed[static_cast<std::size_t>(next)][static_cast<std::size_t>(opposite(side))] = true;
+        }
+    }
+    // Two rooms drawn by hand side by side must agree.
+    for (const HandMadeRoom& hand : layout.plan.hand_made)
+        for (int side = 0; side < 4; ++side) {
+            const int next = neighbour(hand.room, side);
+            const HandMadeRoom* other = next ? layout.plan.hand_made_room(next) : nullptr;
+            if (!other) continue;
+            for (int k = 1; k <= (side == west || side == east ? room_rows : room_columns); ++k) {
+                auto [r, c] = port_cell(side, k);
+                auto [r2, c2] = port_cell(opposite(side), k);
+                if (passable(hand.grid.at(r, c)) != passable(other->grid.at(r2, c2)))
+                    refuse("rooms " + std::to_string(hand.room) + " and " + std::to_string(next) + " do not meet");
+            }
+        }
+}
+
+struct Components {
+    std::vector<int> parent = std::vector<int>(room_count + 1);
+    Components() { std::iota(parent.begin(), parent.end(), 0); }
+    int find(int x) { return parent[static_cast<std::size_t>(x)] == x ? x : parent[static_cast<std::size_t>(x)] = find(parent[static_cast<std::size_t>(x)]); }
+    bool join(int a, int b) {
+        a = find(a), b = find(b);
+        if (a == b) return false;
+        parent[static_cast<std::size_t>(a)] = b;
+        return true;
+    }
+};
+
+// Inside every region: a random tree of its rooms, some of the spare links
+// opened for loops, and rooms left with one way out given a second.
+void link_regions(Layout& layout, Rng& rng) {
+    Components components;
+    std::vector<std::pair<int, int>> spare;  // (room, side) within a region, free to open
+    for (int room = 1; room <= room_count; ++room)
+        for (int side : {east, south}) {
+            const int next = neighbour(room, side);
+            if (!next || layout.region(room) != layout.region(next)) continue;
+            if (layout.linked(room, side)) components.join(room, next);
+            else if (!layout.fixed[static_cast<std::size_t>(room)][static_cast<std::size_t>(side)]) spare.push_back({room, side});
+        }
+    rng.shuffle(spare);
+    std::vector<std::pair<int, int>> unused;
+    for (auto [room, side] : spare) {
+        if (components.join(room, neighbour(room, side))) layout.link(room, side, link_place(room, side));
+        else unused.push_back({room, side});
+    }
+    // A region of corridors stays a labyrinth: a tree of rooms, with blind ends.
+    auto labyrinth = [&](int room) { return layout.plan.region(room).styles.front() == Style::corridors; };
+    for (auto [room, side] : unused)
+        if (!labyrinth(room) && rng.chance(layout.plan.loop_chance)) layout.link(room, side, link_place(room, side));
+    for (int room = 1; room <= room_count; ++room) {
+        if (layout.hand_made(room) || labyrinth(room) || layout.degree(room) != 1) continue;
+        for (auto [r, side] : unused) {
+            const int next = neighbour(r, side);
+            if ((r == room || next == room) && !layout.linked(r, side)) {
+                layout.link(r, side, link_place(r, side));
+                break;
+            }
+        }
+    }
+    for (int room = 1; room <= room_count; ++room)
+        for (int other = room + 1; other <= room_count; ++other)
+            if (layout.region(room) == layout.region(other) && components.find(room) != components.find(other))
+                refuse(std::string("region ") + layout.region(room) + " falls apart between rooms " + std::to_string(room) + " and " +
+                       std::to_string(other));
+}
+
+// The plan's ways between regions: a door on one link, or two open links.
+void link_between_regions(Layout& layout, Rng& rng) {
+    for (const RegionWay& way : layout.plan.ways) {
+        std::vector<std::pair<int, int>> drawn, free;  // (room in `from`, side towards `to`)
+        for (int room = 1; room <= room_count; ++room) {
+            if (layout.region(room) != way.from) continue;
+            for (int side = 0; side < 4; ++side) {
+                const int next = neighbour(room, side);
+                if (!next || layout.region(next) != way.to) continue;
+                if (layout.linked(room, side)) drawn.push_back({room, side});
+                else if (!layout.fixed[static_cast<std::size_t>(room)][static_cast<std::size_t>(side)]) free.push_back({room, side});
+            }
+        }
+        const std::string name = std::string(1, way.from) + " to " + way.to;
+        if (!drawn.empty()) {
+            // A room drawn by hand holds this way, with its door drawn where it belongs.
+            if (way.door && drawn.size() != 1) refuse("the door from " + name + " is not the only way");
+            continue;
+        }
+        if (way.from_room) {
+            // The plan names the door's place.
+            std::erase_if(free, [&](const std::pair<int, int>& candidate) {
+                return candidate.first != way.from_room || neighbour(candidate.first, candidate.second) != way.to_room;
+            });
+        }
+        if (free.empty()) refuse("regions " + name + " do not touch where a way can be made");
+        rng.shuffle(free);
+        // A door stands in the corner of the room beyond: best where no other opening shares that corner.
+        if (way.door)
+            std::stable_partition(free.begin(), free.end(), [&](const std::pair<int, int>& candidate) {
+                const int room = neighbour(candidate.first, candidate.second), side = opposite(candidate.second);
+                const bool high = link_place(room, side) == 2;  // row 2 or column 2
+                const int partner = side == west || side == east ? (high ? north : south) : (high ? west : east);
+                const int partner_at = side == west || side == north ? 2 : side == east ? room_columns - 1 : room_rows - 1;
+                return layout.rooms[static_cast<std::size_t>(room)].opening[static_cast<std::size_t>(partner)] != partner_at;
+            });
+        const int ways = way.door ? 1 : std::min<int>(2, static_cast<int>(free.size()));
+        for (int k = 0; k < ways; ++k) {
+            auto [room, side] = free[static_cast<std::size_t>(k)];
+            layout.link(room, side, link_place(room, side));
+            if (way.door) {
+                // On the far side, where the tank stands on its own floor when it opens it.
+                RoomPlan& beyond = layout.rooms[static_cast<std::size_t>(neighbour(room, side))];
+                beyond.door_side = opposite(side);
+                beyond.door_code = way.door;
+            }
+        }
+    }
+}
+
+// Carves every room not drawn by hand; where a room's openings defeat it,
+// one of its openings that no hand drew moves (in both rooms) and both are carved again.
+Level carve_rooms(Layout& layout, Rng& rng) {
+    Level level;
+    std::vector<bool> done(room_count + 1, false);
+    for (const HandMadeRoom& hand : layout.plan.hand_made) {
+        level.room(hand.room) = hand.grid;
+        done[static_cast<std::size_t>(hand.room)] = true;
+    }
+    for (int round = 0;; ++round) {
+        bool all = true;
+        for (int room = 1; room <= room_count; ++room) {
+            if (done[static_cast<std::size_t>(room)]) continue;
+            const Region& region = layout.plan.region(room);
+            const Style style = region.styles[static_cast<std::size_t>(rng.below(static_cast<int>(region.styles.size())))];
+            const auto grid = carve_in_style(rng, style, layout.rooms[static_cast<std::size_t>(room)], region);
+            const bool twin = grid && std::any_of(level.rooms.begin(), level.rooms.end(), [&](const RoomGrid& other) { return other == *grid; });
+            if (grid && !twin) {
+                level.room(room) = *grid;
+                layout.style[static_cast<std::size_t>(room)] = style;
+                done[static_cast<std::size_t>(room)] = true;
+                continue;
+            }
+            all = false;
+            if (twin) continue;  // carved again in the next round, differently
+            std::vector<int> sides;
+            for (int side = 0; side < 4; ++side)
+                if (layout.linked(room, side) && !layout.fixed[static_cast<std::size_t>(room)][static_cast<std::size_t>(side)]) sides.push_back(side);
+            if (sides.empty()) continue;
+            const int side = sides[static_cast<std::size_t>(rng.below(static_cast<int>(sides.size())))];
+            layout.link(room, side, other_place(side, layout.rooms[static_cast<std::size_t>(room)].opening[static_cast<std::size_t>(side)]));
+            done[static_cast<std::size_t>(neighbour(room, side))] = false;
+        }
+        if (all) return level;
+        if (round > 2000) {
+            std::string rooms;
+            for (int room = 1; room <= room_count; ++room)
+                if (!done[static_cast<std::size_t>(room)]) rooms += " " + std::to_string(room);
+            refuse("rooms that cannot be carved:" + rooms);
+        }
+    }
+}
+
+// The landmarks over the rooms laid out in their places, after everything
+// else, so that they change no other room: each must open where the room it
+// covers opens, hold no door of the layout's, and be drivable between its
+// openings as a carved room is.
+void draw_landmarks(const Layout& layout, Level& level) {
+    for (const HandMadeRoom& landmark : layout.plan.landmarks) {
+        const std::string where = "landmark " + std::to_string(landmark.room);
+        const RoomPlan& openings = layout.rooms[static_cast<std::size_t>(landmark.room)];
+        if (openings.door_side >= 0) refuse(where + " covers the room of a door between regions");
+        const RoomGrid& laid_out = level.room(landmark.room);
+        for (int side = 0; side < 4; ++side)
+            for (int k = 1; k <= (side == west || side == east ? room_rows : room_columns); ++k) {
+                auto [r, c] = port_cell(side, k);
+                if (passable(landmark.grid.at(r, c)) != passable(laid_out.at(r, c)))
+                    refuse(where + " does not open where the room laid out there does, on its " + side_names[side] + " side");
+            }
+        if (!room_navigable(landmark.grid, openings, landmark.room == start_room, {})) refuse(where + " cannot be driven between its openings");
+        if (std::any_of(level.rooms.begin(), level.rooms.end(), [&](const RoomGrid& other) { return other == landmark.grid; }))
+            refuse(where + " has the walls of another room");
+        level.room(landmark.room) = landmark.grid;
+    }
+}
+
+std::string heading(const Layout& layout) {
+    std::ostringstream out;
+    out << "Episode " << layout.plan.episode << ": the rooms of the labyrinth, map row by map row (ten rooms side by side).\n"
+        << "Cells are the editor's keys: 0 floor, 1 B C J blocks, E H / F I wall pieces,\n"
+        << "2-5 doors, 6-9 keys, A orb, K exit. Laid out by content/tools/make_maze from\n"
+        << "content/plans/episode" << layout.plan.episode << ".plan; the comment over each map row names every room's\n"
+        << "region and style, and the rooms drawn by hand (kept as drawn in the plan).\n\nRegions:\n";
+    for (const Region& region : layout.plan.regions) {
+        out << "  " << region.letter << " " << region.name << ":";
+        for (Style style : region.styles) out << " " << style_name(style);
+        out << "\n";
+    }
+    out << "Drawn by hand:\n";
+    for (const auto* rooms : {&layout.plan.hand_made, &layout.plan.landmarks})
+        for (const HandMadeRoom& hand : *rooms) out << "  room " << hand.room << ", " << hand.what << "\n";
+    return out.str();
+}
+
+// The level text with a comment under each "map row" line naming its rooms.
+std::string annotated_text(const Layout& layout, const Level& level) {
+    std::istringstream lines(level_to_text(level, heading(layout)));
+    std::string out;
+    int map_row_number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        out += line + "\n";
+        if (line.rfind("map row ", 0) != 0) continue;
+        ++map_row_number;
+        out += "#";
+        for (int k = 1; k <= map_size; ++k) {
+            const int room = (map_row_number - 1) * map_size + k;
+            out += std::string(k > 1 ? "," : "") + " " + std::to_string(room) + " " + layout.region(room) + " " +
+                   (layout.drawn_by_hand(room) ? "hand-made" : style_name(layout.style[static_cast<std::size_t>(room)]));
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+LaidOutEpisode lay_out_episode(const EpisodePlan& plan) {
+    Rng rng{plan.seed};
+    Layout layout(plan);
+    take_hand_made_openings(layout);
+    link_regions(layout, rng);
+    link_between_regions(layout, rng);
+    Level level = carve_rooms(layout, rng);
+
+    Route route = solve(level);
+    if (!route.found) throw LayoutRefused("no way to the exit", annotated_text(layout, level));
+    std::set<int> on_route{start_room};
+    for (const Leg& leg : route.legs) on_route.insert(leg.rooms_entered.begin(), leg.rooms_entered.end());
+    // Orbs in many rooms, but none on the route that the walkthrough drives:
+    // an orb that holds the tank up in a corridor leaves it short of its wall.
+    for (int room = 1; room <= room_count; ++room)
+        if (!on_route.count(room) && !layout.hand_made(room) && rng.chance(plan.orb_chance)) place_orb(level.room(room), rng);
+    draw_landmarks(layout, level);
+    route = solve(level);
+    if (!route.found) throw LayoutRefused("no way to the exit past the landmarks", annotated_text(layout, level));
+    int open_rooms = 0, tight_rooms = 0, dead_ends = 0;
+    for (int room = 1; room <= room_count; ++room) {
+        open_rooms += open_cells(level.room(room)) >= records_per_room / 2;
+        tight_rooms += open_cells(level.room(room)) <= records_per_room / 4;
+        dead_ends += layout.degree(room) == 1;
+    }
+    std::ostringstream summary;
+    summary << route.legs.size() << " legs, " << route.cells << " cells, " << on_route.size() << " rooms on the route; "
+            << open_rooms << " open rooms, " << tight_rooms << " tight rooms, " << dead_ends << " dead ends";
+    return {level, annotated_text(layout, level), route, summary.str()};
+}
+
+}  // namespace krz::content
