@@ -67,7 +67,11 @@ EpisodePlan read_episode_plan(const std::string& file) {
         } else if (word == "seed") {
             words >> plan.seed;
         } else if (word == "orbs") {
-            words >> plan.orb_chance;
+            plan.orb_chances.clear();
+            for (int chance; words >> chance;) plan.orb_chances.push_back(chance);
+            if (plan.orb_chances.empty()) bad("orbs PERCENT...");
+        } else if (word == "guards") {
+            plan.guards = true;
         } else if (word == "loops") {
             words >> plan.loop_chance;
         } else if (word == "region") {

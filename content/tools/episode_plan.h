@@ -7,7 +7,10 @@
 //   # comment
 //   episode 1
 //   seed 1101
-//   orbs 40                                  percent of rooms off the route with an orb
+//   orbs 10 20 30                            percent of the rooms first open at stage 1, 2, 3 ... with
+//                                            an orb (a stage of the route ends with a key taken); the
+//                                            last figure for the later stages
+//   guards                                   every room of a key or the exit gets an orb
 //   loops 35                                 percent of a region's spare links that are opened
 //   region A halls,pillars 1 B E The Granite Halls
 //          letter, styles (one picked per room), frame block, inner block, wall pieces (E: E/F, H: H/I), name
@@ -60,7 +63,8 @@ struct HandMadeRoom {
 struct EpisodePlan {
     int episode = 1;
     unsigned seed = 1;
-    int orb_chance = 0;
+    std::vector<int> orb_chances{0};  // by stage, the last for the later ones
+    bool guards = false;
     int loop_chance = 0;
     std::vector<Region> regions;
     std::array<char, room_count + 1> region_of{};  // by room number

@@ -7,7 +7,9 @@
 #include <sstream>
 #include <vector>
 
+#include "content/tools/orb_report.h"
 #include "content/tools/room_carving.h"
+#include "content/tools/tick_drive.h"
 #include "content/tools/room_styles.h"
 
 namespace krz::content {
@@ -318,6 +320,82 @@ std::string annotated_text(const Layout& layout, const Level& level) {
     return out;
 }
 
+bool holds_key_or_exit(const RoomGrid& grid) {
+    return std::any_of(grid.cells.begin(), grid.cells.end(),
+                       [](int code) { return key_pair_of_key(code) >= 0 || code == cell::exit_cell; });
+}
+
+// Every orb start with floor on all four sides: an orb that rises into a wall
+// beside its start cell finds that cell in its way back (the cell keeps its
+// code), and one in a corridor could hang there in front of the tank.
+void check_orb_starts(const Level& level) {
+    for (int room = 1; room <= room_count; ++room)
+        for (int r = 1; r <= room_rows; ++r)
+            for (int c = 1; c <= room_columns; ++c) {
+                if (level.room(room).at(r, c) != cell::orb_start) continue;
+                if (!orb_start_clear(level.room(room), r, c))
+                    refuse("the orb of room " + std::to_string(room) + " (row " + std::to_string(r) + ", column " + std::to_string(c) +
+                           ") does not stand on open floor");
+            }
+}
+
+// The orbs: one in every key and exit room where the plan guards them, and in
+// rooms by the chance of the stage that opens them (never in a blind end
+// without a key, which an orb would guard for nothing), then taken out again,
+// the guards excepted, until the episode keeps its strength budget.
+void place_orbs(const Layout& layout, Level& level, const Route& route, Rng& rng) {
+    const EpisodePlan& plan = layout.plan;
+    const OrbReport bare = measure_orbs(level, route);
+    std::set<int> guarded;
+    for (int room = 1; room <= room_count; ++room) {
+        RoomGrid& grid = level.room(room);
+        if (plan.guards && holds_key_or_exit(grid)) {
+            if (!place_orb(grid, rng)) refuse("room " + std::to_string(room) + " has no open floor for its guard");
+            guarded.insert(room);
+            continue;
+        }
+        const int stage = bare.opened_at[static_cast<std::size_t>(room)];
+        if (layout.drawn_by_hand(room) || stage == 0 || layout.degree(room) < 2) continue;
+        const auto& chances = plan.orb_chances;
+        if (rng.chance(chances[std::min<std::size_t>(static_cast<std::size_t>(stage - 1), chances.size() - 1)])) place_orb(grid, rng);
+    }
+    check_orb_starts(level);
+    const StrengthBudget budget = strength_budget(plan.episode);
+    auto clear_orb = [](RoomGrid& grid) {
+        std::replace(grid.cells.begin(), grid.cells.end(), static_cast<std::int16_t>(cell::orb_start), static_cast<std::int16_t>(cell::empty));
+    };
+    for (int moves = 0;;) {
+        const OrbReport report = measure_orbs(level, route);
+        if (budget_faults(report, budget).empty()) return;
+        if (report.route_holds && guarded.count(report.route_hold_room) && ++moves < 200) {
+            // A guard that pins the route's tank: it starts elsewhere in its room.
+            RoomGrid& grid = level.room(report.route_hold_room);
+            clear_orb(grid);
+            place_orb(grid, rng);
+            continue;
+        }
+        // The first stage whose explorer falls short, or the route.
+        int stage = static_cast<int>(report.stages.size());
+        for (std::size_t s = 0; s < report.stages.size(); ++s)
+            if (hits_in_hand(report.stages[s].explorer_strength) < budget.hits_in_hand || !report.stages[s].explorer_failure.empty()) {
+                stage = static_cast<int>(s + 1);
+                break;
+            }
+        const bool route_over = report.hits_max > budget.route_hits || report.route_holds || !report.route_failure.empty();
+        std::set<int> on_route{start_room};
+        for (const Leg& leg : route.legs) on_route.insert(leg.rooms_entered.begin(), leg.rooms_entered.end());
+        std::vector<int> candidates;
+        for (int room = 1; room <= room_count; ++room) {
+            const RoomGrid& grid = level.room(room);
+            if (guarded.count(room) || layout.drawn_by_hand(room)) continue;
+            if (std::find(grid.cells.begin(), grid.cells.end(), cell::orb_start) == grid.cells.end()) continue;
+            if (route_over ? on_route.count(room) != 0 : report.opened_at[static_cast<std::size_t>(room)] <= stage) candidates.push_back(room);
+        }
+        if (candidates.empty()) refuse("the orbs break the strength budget: " + budget_faults(report, budget).front());
+        clear_orb(level.room(candidates[static_cast<std::size_t>(rng.below(static_cast<int>(candidates.size())))]));
+    }
+}
+
 }  // namespace
 
 LaidOutEpisode lay_out_episode(const EpisodePlan& plan) {
@@ -330,15 +408,12 @@ LaidOutEpisode lay_out_episode(const EpisodePlan& plan) {
 
     Route route = solve(level);
     if (!route.found) throw LayoutRefused("no way to the exit", annotated_text(layout, level));
-    std::set<int> on_route{start_room};
-    for (const Leg& leg : route.legs) on_route.insert(leg.rooms_entered.begin(), leg.rooms_entered.end());
-    // Orbs in many rooms, but none on the route that the walkthrough drives:
-    // an orb that holds the tank up in a corridor leaves it short of its wall.
-    for (int room = 1; room <= room_count; ++room)
-        if (!on_route.count(room) && !layout.hand_made(room) && rng.chance(plan.orb_chance)) place_orb(level.room(room), rng);
     draw_landmarks(layout, level);
     route = solve(level);
     if (!route.found) throw LayoutRefused("no way to the exit past the landmarks", annotated_text(layout, level));
+    place_orbs(layout, level, route, rng);
+    std::set<int> on_route{start_room};
+    for (const Leg& leg : route.legs) on_route.insert(leg.rooms_entered.begin(), leg.rooms_entered.end());
     int open_rooms = 0, tight_rooms = 0, dead_ends = 0;
     for (int room = 1; room <= room_count; ++room) {
         open_rooms += open_cells(level.room(room)) >= records_per_room / 2;

@@ -104,17 +104,21 @@ int neighbour(int room, int side) {
 
 int opposite(int side) { return side ^ 1; }
 
-void place_orb(RoomGrid& grid, Rng& rng) {
+bool orb_start_clear(const RoomGrid& grid, int row, int column) {
+    if (row < 2 || row >= room_rows || column < 2 || column >= room_columns) return false;
+    return grid.at(row - 1, column) == cell::empty && grid.at(row + 1, column) == cell::empty && grid.at(row, column - 1) == cell::empty &&
+           grid.at(row, column + 1) == cell::empty;
+}
+
+bool place_orb(RoomGrid& grid, Rng& rng) {
     std::vector<std::pair<int, int>> spots;
     for (int r = 2; r < room_rows; ++r)
-        for (int c = 3; c < room_columns; ++c) {
-            if (grid.at(r, c) != cell::empty) continue;
-            const int ways = (grid.at(r - 1, c) == 0) + (grid.at(r + 1, c) == 0) + (grid.at(r, c - 1) == 0) + (grid.at(r, c + 1) == 0);
-            if (ways >= 2) spots.push_back({r, c});
-        }
-    if (spots.empty()) return;
+        for (int c = 3; c < room_columns; ++c)
+            if (grid.at(r, c) == cell::empty && orb_start_clear(grid, r, c)) spots.push_back({r, c});
+    if (spots.empty()) return false;
     auto [r, c] = spots[static_cast<std::size_t>(rng.below(static_cast<int>(spots.size())))];
     grid.at(r, c) = cell::orb_start;
+    return true;
 }
 
 }  // namespace krz::content

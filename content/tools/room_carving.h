@@ -50,7 +50,9 @@ std::pair<int, int> port_cell(int side, int at);
 
 bool is_wall(int code);
 
-// An orb start on an empty cell with two ways or more, away from the edges.
-void place_orb(RoomGrid& grid, Rng& rng);
+// An orb start on an empty cell with floor on all four sides, away from the
+// edges; false when the room has no such cell.
+bool orb_start_clear(const RoomGrid& grid, int row, int column);
+bool place_orb(RoomGrid& grid, Rng& rng);
 
 }  // namespace krz::content

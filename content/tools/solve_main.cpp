@@ -2,14 +2,19 @@
 //
 // Shows that the episode's exit can be reached from the start: prints the
 // keys needed and the shortest route, leg by leg, and fails when there is
-// none. With a script name it also writes the walkthrough of that route.
+// none. Then what the orbs cost on that route and an explorer, stage by
+// stage, and fails when that breaks the episode's strength budget. With a
+// script name it also writes the walkthrough of that route.
 
+#include <bitset>
 #include <fstream>
 #include <iostream>
 #include <set>
 #include <string>
 
+#include "content/tools/orb_report.h"
 #include "content/tools/solver.h"
+#include "content/tools/tick_drive.h"
 #include "content/tools/tool_main.h"
 #include "content/tools/walkthrough.h"
 
@@ -43,9 +48,23 @@ int main(int argc, char** argv) {
             if (!leg.rooms_entered.empty()) std::cout << ">" << leg.rooms_entered.back();
         }
         std::cout << "\n";
+        const int episode = std::stoi(argv[2]);
+        const OrbReport orbs = measure_orbs(level, route);
+        std::cout << "  orbs: hits on the route " << orbs.hits_min << "-" << orbs.hits_max << " over " << orb_start_times().size()
+                  << " start times\n  stage  keys held  legs  orb rooms  hits  rooms open  orbs open  explorer strength (hits in hand)\n";
+        for (std::size_t s = 0; s < orbs.stages.size(); ++s) {
+            const StageFigures& stage = orbs.stages[s];
+            std::cout << "  " << s + 1 << "      " << std::bitset<4>(stage.keys) << "       " << stage.legs << "    " << stage.orb_rooms
+                      << "          " << stage.hits_min << "-" << stage.hits_max << "   " << stage.rooms_open << "          "
+                      << stage.orbs_open << "         " << stage.explorer_strength << " (" << hits_in_hand(stage.explorer_strength)
+                      << ")" << (stage.explorer_failure.empty() ? "" : ", " + stage.explorer_failure) << "\n";
+        }
+        const std::vector<std::string> faults = budget_faults(orbs, strength_budget(episode));
+        for (const std::string& fault : faults) std::cout << argv[1] << ": over the strength budget: " << fault << "\n";
+        if (!faults.empty()) return 1;
         if (argc == 5) {
             std::ofstream out(argv[3]);
-            out << walkthrough_script(level, route, std::stoi(argv[2]), argv[4]);
+            out << walkthrough_script(level, route, episode, argv[4]);
             if (!out) throw std::runtime_error(std::string(argv[3]) + ": cannot be written");
         }
         return 0;
