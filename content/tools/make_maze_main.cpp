@@ -1,8 +1,9 @@
-// make_maze PLAN OUT.txt
+// make_maze PLAN OUT.txt [OTHER.txt ...]
 //
 // The authoring tool that lays out an episode from its plan (maze_layout.h)
 // and writes its level source; rooms may be edited by hand (or in the
-// editor) afterwards.
+// editor) afterwards. The level sources of the other episodes, if given,
+// hold rooms whose walls this one does not repeat.
 //
 // A layout that fails its checks never reaches the sources: it is kept for a
 // look in the build's leftover folder (KRZ_LEFTOVER_DIR), and OUT.txt stays
@@ -11,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "content/tools/maze_layout.h"
 
@@ -45,15 +48,22 @@ void keep_leftover(int episode, const std::string& text) {
 
 int main(int argc, char** argv) {
     using namespace krz::content;
-    if (argc != 3) {
-        std::cerr << "usage: make_maze PLAN OUT.txt\n";
+    if (argc < 3) {
+        std::cerr << "usage: make_maze PLAN OUT.txt [OTHER.txt ...]\n";
         return 2;
     }
     int episode = 0;
     try {
         const EpisodePlan plan = read_episode_plan(argv[1]);
         episode = plan.episode;
-        const LaidOutEpisode laid_out = lay_out_episode(plan);
+        std::vector<Level> others;
+        for (int k = 3; k < argc; ++k) {
+            std::ifstream in(argv[k], std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (!in.good() && !in.eof()) throw std::runtime_error(std::string(argv[k]) + ": cannot be read");
+            others.push_back(level_from_text(text, argv[k]));
+        }
+        const LaidOutEpisode laid_out = lay_out_episode(plan, others);
         if (!write_text(argv[2], laid_out.source)) throw std::runtime_error(std::string(argv[2]) + ": cannot be written");
         std::cerr << "episode " << episode << ": " << laid_out.summary << "\n";
     } catch (const LayoutRefused& e) {

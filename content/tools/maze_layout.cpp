@@ -41,13 +41,29 @@ int other_place(int side, int at) {
     return at == 2 ? room_columns - 1 : 2;
 }
 
+// Two rooms with the same walls, cell by cell, look alike whatever their blocks.
+bool same_walls(const RoomGrid& a, const RoomGrid& b) {
+    for (std::size_t i = 0; i < a.cells.size(); ++i)
+        if (is_wall(a.cells[i]) != is_wall(b.cells[i])) return false;
+    return true;
+}
+
 struct Layout {
     const EpisodePlan& plan;
+    const std::vector<Level>& others;  // the other episodes, whose rooms this one must not repeat
     std::vector<RoomPlan> rooms = std::vector<RoomPlan>(room_count + 1);
     std::vector<std::array<bool, 4>> fixed = std::vector<std::array<bool, 4>>(room_count + 1);  // openings drawn by hand
     std::vector<Style> style = std::vector<Style>(room_count + 1, Style::halls);
 
-    explicit Layout(const EpisodePlan& p) : plan(p) {}
+    Layout(const EpisodePlan& p, const std::vector<Level>& other_episodes) : plan(p), others(other_episodes) {}
+    // Whether another room of this level (than `room`) or any room of the others has these walls.
+    bool repeats(const Level& level, int room, const RoomGrid& grid) const {
+        for (int other = 1; other <= room_count; ++other)
+            if (other != room && same_walls(level.room(other), grid)) return true;
+        return std::any_of(others.begin(), others.end(), [&](const Level& episode) {
+            return std::any_of(episode.rooms.begin(), episode.rooms.end(), [&](const RoomGrid& other) { return same_walls(other, grid); });
+        });
+    }
     char region(int room) const { return plan.region_of[static_cast<std::size_t>(room)]; }
     bool hand_made(int room) const { return plan.hand_made_room(room) != nullptr; }
     bool drawn_by_hand(int room) const { return hand_made(room) || plan.landmark_room(room) != nullptr; }
@@ -232,7 +248,7 @@ Level carve_rooms(Layout& layout, Rng& rng) {
             const Region& region = layout.plan.region(room);
             const Style style = region.styles[static_cast<std::size_t>(rng.below(static_cast<int>(region.styles.size())))];
             const auto grid = carve_in_style(rng, style, layout.rooms[static_cast<std::size_t>(room)], region);
-            const bool twin = grid && std::any_of(level.rooms.begin(), level.rooms.end(), [&](const RoomGrid& other) { return other == *grid; });
+            const bool twin = grid && layout.repeats(level, room, *grid);
             if (grid && !twin) {
                 level.room(room) = *grid;
                 layout.style[static_cast<std::size_t>(room)] = style;
@@ -276,8 +292,7 @@ void draw_landmarks(const Layout& layout, Level& level) {
                     refuse(where + " does not open where the room laid out there does, on its " + side_names[side] + " side");
             }
         if (!room_navigable(landmark.grid, openings, landmark.room == start_room, {})) refuse(where + " cannot be driven between its openings");
-        if (std::any_of(level.rooms.begin(), level.rooms.end(), [&](const RoomGrid& other) { return other == landmark.grid; }))
-            refuse(where + " has the walls of another room");
+        if (layout.repeats(level, landmark.room, landmark.grid)) refuse(where + " has the walls of another room");
         level.room(landmark.room) = landmark.grid;
     }
 }
@@ -382,15 +397,11 @@ void place_orbs(const Layout& layout, Level& level, const Route& route, Rng& rng
                 break;
             }
         const bool route_over = report.hits_max > budget.route_hits || report.route_holds || !report.route_failure.empty();
-        std::set<int> on_route{start_room};
-        for (const Leg& leg : route.legs) on_route.insert(leg.rooms_entered.begin(), leg.rooms_entered.end());
+        // Out goes an orb that hit the tank that came short; the guards stay.
+        const std::vector<int>& hit = route_over ? report.route_hit_rooms : report.stages[static_cast<std::size_t>(stage - 1)].explorer_hit_rooms;
         std::vector<int> candidates;
-        for (int room = 1; room <= room_count; ++room) {
-            const RoomGrid& grid = level.room(room);
-            if (guarded.count(room) || layout.drawn_by_hand(room)) continue;
-            if (std::find(grid.cells.begin(), grid.cells.end(), cell::orb_start) == grid.cells.end()) continue;
-            if (route_over ? on_route.count(room) != 0 : report.opened_at[static_cast<std::size_t>(room)] <= stage) candidates.push_back(room);
-        }
+        for (int room : hit)
+            if (!guarded.count(room) && !layout.drawn_by_hand(room)) candidates.push_back(room);
         if (candidates.empty()) refuse("the orbs break the strength budget: " + budget_faults(report, budget).front());
         clear_orb(level.room(candidates[static_cast<std::size_t>(rng.below(static_cast<int>(candidates.size())))]));
     }
@@ -398,9 +409,11 @@ void place_orbs(const Layout& layout, Level& level, const Route& route, Rng& rng
 
 }  // namespace
 
-LaidOutEpisode lay_out_episode(const EpisodePlan& plan) {
+LaidOutEpisode lay_out_episode(const EpisodePlan& plan, const std::vector<Level>& others) {
     Rng rng{plan.seed};
-    Layout layout(plan);
+    Layout layout(plan, others);
+    for (const HandMadeRoom& hand : plan.hand_made)
+        if (layout.repeats(Level{}, hand.room, hand.grid)) refuse("room " + std::to_string(hand.room) + " has the walls of a room of another episode");
     take_hand_made_openings(layout);
     link_regions(layout, rng);
     link_between_regions(layout, rng);

@@ -8,6 +8,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "content/tools/episode_plan.h"
 #include "content/tools/level_text.h"
@@ -28,8 +29,9 @@ struct LayoutRefused : std::runtime_error {
     std::string source;
 };
 
+// No room repeats the walls of another, in this episode or in `others`.
 // Throws std::runtime_error when the plan cannot be laid out at all, and
 // LayoutRefused when a layout was made but fails its checks.
-LaidOutEpisode lay_out_episode(const EpisodePlan& plan);
+LaidOutEpisode lay_out_episode(const EpisodePlan& plan, const std::vector<Level>& others = {});
 
 }  // namespace krz::content

@@ -103,16 +103,16 @@ std::set<int> rooms_within_reach(LegTable& table, const Position& from) {
     return rooms;
 }
 
-// The explorer's tour from the drive as it stands at `from`: strength left, or
-// the reason it was held.
-std::pair<int, std::string> explore(TickDrive drive_state, LegTable& table, const Position& from) {
+// The explorer's tour from the drive as it stands at `from`; ends where every
+// room within reach was entered or where the explorer is held for good.
+TickDrive explore(TickDrive drive_state, LegTable& table, const Position& from) {
     std::set<int> visited{from.room};
     Position at = from;
     for (;;) {
         const std::vector<Leg> way = way_to_new_room(table, at, visited);
-        if (way.empty()) return {drive_state.strength(), ""};
+        if (way.empty()) return drive_state;
         for (const Leg& leg : way) {
-            if (!drive_state.drive(leg)) return {drive_state.strength(), drive_state.failure()};
+            if (!drive_state.drive(leg)) return drive_state;
             visited.insert(leg.rooms_entered.begin(), leg.rooms_entered.end());
             at = leg.to;
         }
@@ -172,9 +172,12 @@ OrbReport measure_orbs(const Level& level, const Route& route, const std::vector
                 stage.explorer_strength = std::numeric_limits<int>::max();
             }
             if (!held) {
-                auto [strength, failure] = explore(drive_state, table, from);
-                stage.explorer_strength = std::min(stage.explorer_strength, strength);
-                if (!failure.empty() && stage.explorer_failure.empty()) stage.explorer_failure = failure;
+                const TickDrive explorer = explore(drive_state, table, from);
+                if (explorer.strength() < stage.explorer_strength) {
+                    stage.explorer_strength = explorer.strength();
+                    stage.explorer_hit_rooms.assign(explorer.hit_rooms().begin() + drive_state.hits(), explorer.hit_rooms().end());
+                }
+                if (!explorer.failure().empty() && stage.explorer_failure.empty()) stage.explorer_failure = explorer.failure();
             }
             const int hits_before = drive_state.hits();
             const std::size_t end = leg + static_cast<std::size_t>(stage.legs);
@@ -189,6 +192,7 @@ OrbReport measure_orbs(const Level& level, const Route& route, const std::vector
             stage.hits_min = first_time ? hits : std::min(stage.hits_min, hits);
             stage.hits_max = first_time ? hits : std::max(stage.hits_max, hits);
         }
+        if (drive_state.hits() >= report.hits_max) report.route_hit_rooms = drive_state.hit_rooms();
         if (drive_state.holds() > report.route_holds) {
             report.route_holds = drive_state.holds();
             report.route_hold_room = drive_state.last_hold_room();

@@ -25,6 +25,7 @@ struct StageFigures {
     int orbs_new = 0;          // rooms with an orb first open at this stage
     int explorer_strength = 0; // the least over the start times, at the end of its tour
     std::string explorer_failure;  // where an explorer was held for good, if one was
+    std::vector<int> explorer_hit_rooms;  // where the weakest explorer was hit in its tour
 };
 
 struct OrbReport {
@@ -32,6 +33,7 @@ struct OrbReport {
     int hits_min = 0, hits_max = 0;  // the whole route
     int route_holds = 0;             // orbs that pinned the route's tank without meeting it, at the worst start
     int route_hold_room = 0;         // the room of one such
+    std::vector<int> route_hit_rooms;  // where the route was hit, at the start that cost it most
     std::string route_failure;       // where the route was held for good, if it was
     std::array<int, room_count + 1> opened_at{};  // by room: the stage that opens it, 0 for none
 };

@@ -176,6 +176,7 @@ void TickDrive::orb_step() {
         orb_direction_ = destroyed_pending;
         destroyed_[static_cast<std::size_t>(room_)] = true;
         ++hits_;
+        hit_rooms_.push_back(room_);
         return;
     }
     const auto [ahead_row, ahead_column] = cell_ahead(row, column, orb_direction_);
@@ -214,6 +215,7 @@ bool TickDrive::drive(const Leg& leg) {
             orb_direction_ = destroyed_pending;
             destroyed_[static_cast<std::size_t>(room_)] = true;
             ++hits_;
+            hit_rooms_.push_back(room_);
             ++holds_;
             last_hold_room_ = room_;
             held_ticks = 0;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "content/tools/slide_model.h"
 #include "machine/random.h"
@@ -34,6 +35,7 @@ public:
     // counts as a hit too (a hold), since only dodging gets past it.
     int hits() const { return hits_; }
     int holds() const { return holds_; }
+    const std::vector<int>& hit_rooms() const { return hit_rooms_; }  // the room of every hit, in turn
     int last_hold_room() const { return last_hold_room_; }
     int strength() const { return full_strength - contact_cost * hits_; }
     int room() const { return room_; }
@@ -66,6 +68,7 @@ private:
     bool blocked_by_walls_ = false;  // the last step was undone, and would be without the orb
     int hits_ = 0;
     int holds_ = 0;
+    std::vector<int> hit_rooms_;
     int last_hold_room_ = 0;
     int ticks_ = 0;
     bool won_ = false;

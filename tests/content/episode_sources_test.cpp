@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "content/tools/level_text.h"
+#include "content/tools/orb_report.h"
 #include "content/tools/room_carving.h"
 #include "content/tools/room_styles.h"
 #include "content/tools/solver.h"
@@ -176,7 +177,60 @@ TEST_P(EpisodeSource, TheMapHasLoopsAndFewDeadEnds) {
     EXPECT_LE(dead_ends, 20);
 }
 
+// An orb's start cell keeps its code, so an orb that rises into a wall beside
+// it finds the start cell in its way back: every start stands on open floor.
+// Where the episode guards them, every key and exit room has its orb.
+TEST_P(EpisodeSource, EveryOrbStartsOnOpenFloorAndTheGuardsStandTheirRooms) {
+    int orbs = 0;
+    for (int room = 1; room <= room_count; ++room) {
+        const RoomGrid& grid = level.room(room);
+        bool has_orb = false, guarded_cell = false;
+        for (int r = 1; r <= room_rows; ++r)
+            for (int c = 1; c <= room_columns; ++c) {
+                const int code = grid.at(r, c);
+                guarded_cell = guarded_cell || key_pair_of_key(code) >= 0 || code == cell::exit_cell;
+                if (code != cell::orb_start) continue;
+                EXPECT_FALSE(has_orb) << "room " << room << " has two orb starts";
+                has_orb = true;
+                ++orbs;
+                EXPECT_TRUE(orb_start_clear(grid, r, c)) << "room " << room << " row " << r << " column " << c;
+            }
+        if (GetParam() >= 2 && guarded_cell) {
+            EXPECT_TRUE(has_orb) << "room " << room << " holds a key or the exit unguarded";
+        }
+    }
+    EXPECT_GE(orbs, 5);
+}
+
+TEST_P(EpisodeSource, TheOrbsKeepTheEpisodesStrengthBudget) {
+    const Route route = solve(level);
+    ASSERT_TRUE(route.found);
+    const OrbReport report = measure_orbs(level, route);
+    for (const std::string& fault : budget_faults(report, strength_budget(GetParam()))) ADD_FAILURE() << fault;
+}
+
 INSTANTIATE_TEST_SUITE_P(Episodes, EpisodeSource, testing::Values(1, 2, 3));
+
+// Wall or not, cell by cell: no room looks like another, in one episode or across them.
+TEST(EpisodeSources, NoTwoRoomsHaveTheSameWallsWithinOrAcrossEpisodes) {
+    std::map<std::vector<bool>, std::string> seen;
+    int orbs_before = 0;
+    for (int episode = 1; episode <= 3; ++episode) {
+        const Level level = level_from_text(test::read_text(source_of(episode)), source_of(episode));
+        int orbs = 0;
+        for (int room = 1; room <= room_count; ++room) {
+            const auto& cells = level.room(room).cells;
+            std::vector<bool> walls;
+            for (auto code : cells) walls.push_back(is_wall(code));
+            const std::string name = "episode " + std::to_string(episode) + " room " + std::to_string(room);
+            const auto [at, fresh] = seen.emplace(walls, name);
+            EXPECT_TRUE(fresh) << name << " has the walls of " << at->second;
+            orbs += static_cast<int>(std::count(cells.begin(), cells.end(), cell::orb_start));
+        }
+        EXPECT_GT(orbs, orbs_before) << "episode " << episode << " has more orbs than the one before";
+        orbs_before = orbs;
+    }
+}
 
 TEST(EpisodeSources, TheLevelFolderHoldsOnlyTheThreeSources) {
     std::set<std::string> found;
