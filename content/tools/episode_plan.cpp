@@ -72,6 +72,8 @@ EpisodePlan read_episode_plan(const std::string& file) {
             if (plan.orb_chances.empty()) bad("orbs PERCENT...");
         } else if (word == "guards") {
             plan.guards = true;
+        } else if (word == "middles") {
+            words >> plan.middle_chance;
         } else if (word == "loops") {
             words >> plan.loop_chance;
         } else if (word == "region") {

@@ -12,6 +12,8 @@
 //                                            last figure for the later stages
 //   guards                                   every room of a key or the exit gets an orb
 //   loops 35                                 percent of a region's spare links that are opened
+//   middles 40                               percent of the links inside a region that meet the
+//                                            rooms' edges in the middle, not at a ring corner
 //   region A halls,pillars 1 B E The Granite Halls
 //          letter, styles (one picked per room), frame block, inner block, wall pieces (E: E/F, H: H/I), name
 //   map                                       then 10 rows of 10 region letters
@@ -66,6 +68,7 @@ struct EpisodePlan {
     std::vector<int> orb_chances{0};  // by stage, the last for the later ones
     bool guards = false;
     int loop_chance = 0;
+    int middle_chance = 0;
     std::vector<Region> regions;
     std::array<char, room_count + 1> region_of{};  // by room number
     std::vector<RegionWay> ways;

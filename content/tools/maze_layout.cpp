@@ -72,6 +72,20 @@ struct Layout {
         rooms[static_cast<std::size_t>(room)].opening[static_cast<std::size_t>(side)] = at;
         rooms[static_cast<std::size_t>(neighbour(room, side))].opening[static_cast<std::size_t>(opposite(side))] = at;
     }
+    // Where a link inside a region meets the rooms' edges: now and then (by
+    // the plan's share) in the middle of the edge, row 5 or column 6 or 7, so
+    // that the tank drives into the room's middle; at a ring corner where a
+    // room drawn by hand, a landmark or another region lies beyond.
+    int place_of(int room, int side) const {
+        const int corner = link_place(room, side);
+        const int next = neighbour(room, side);
+        if (!next || drawn_by_hand(room) || drawn_by_hand(next) || region(room) != region(next)) return corner;
+        if (plan.region(room).styles.front() == Style::corridors) return corner;  // a labyrinth keeps to its ring
+        const int first = side == west || side == north ? next : room;
+        const int toward = side == west ? east : side == north ? south : side;
+        if ((first * 37 + toward * 11) % 100 >= plan.middle_chance) return corner;
+        return toward == east ? 5 : (map_column(first) % 2 ? 6 : 7);
+    }
     int degree(int room) const {
         int d = 0;
         for (int side = 0; side < 4; ++side) d += linked(room, side);
@@ -158,19 +172,19 @@ void link_regions(Layout& layout, Rng& rng) {
     rng.shuffle(spare);
     std::vector<std::pair<int, int>> unused;
     for (auto [room, side] : spare) {
-        if (components.join(room, neighbour(room, side))) layout.link(room, side, link_place(room, side));
+        if (components.join(room, neighbour(room, side))) layout.link(room, side, layout.place_of(room, side));
         else unused.push_back({room, side});
     }
     // A region of corridors stays a labyrinth: a tree of rooms, with blind ends.
     auto labyrinth = [&](int room) { return layout.plan.region(room).styles.front() == Style::corridors; };
     for (auto [room, side] : unused)
-        if (!labyrinth(room) && rng.chance(layout.plan.loop_chance)) layout.link(room, side, link_place(room, side));
+        if (!labyrinth(room) && rng.chance(layout.plan.loop_chance)) layout.link(room, side, layout.place_of(room, side));
     for (int room = 1; room <= room_count; ++room) {
         if (layout.hand_made(room) || labyrinth(room) || layout.degree(room) != 1) continue;
         for (auto [r, side] : unused) {
             const int next = neighbour(r, side);
             if ((r == room || next == room) && !layout.linked(r, side)) {
-                layout.link(r, side, link_place(r, side));
+                layout.link(r, side, layout.place_of(r, side));
                 break;
             }
         }
@@ -361,6 +375,8 @@ void check_orb_starts(const Level& level) {
 void place_orbs(const Layout& layout, Level& level, const Route& route, Rng& rng) {
     const EpisodePlan& plan = layout.plan;
     const OrbReport bare = measure_orbs(level, route);
+    std::set<int> on_route{start_room};
+    for (const Leg& leg : route.legs) on_route.insert(leg.rooms_entered.begin(), leg.rooms_entered.end());
     std::set<int> guarded;
     for (int room = 1; room <= room_count; ++room) {
         RoomGrid& grid = level.room(room);
@@ -370,7 +386,10 @@ void place_orbs(const Layout& layout, Level& level, const Route& route, Rng& rng
             continue;
         }
         const int stage = bare.opened_at[static_cast<std::size_t>(room)];
-        if (layout.drawn_by_hand(room) || stage == 0 || layout.degree(room) < 2) continue;
+        // Off the route but for the guards: an orb eats holes into the walls
+        // it brushes, and a tank that stops at such a hole stands out of line
+        // for the legs that follow.
+        if (layout.drawn_by_hand(room) || stage == 0 || layout.degree(room) < 2 || on_route.count(room)) continue;
         const auto& chances = plan.orb_chances;
         if (rng.chance(chances[std::min<std::size_t>(static_cast<std::size_t>(stage - 1), chances.size() - 1)])) place_orb(grid, rng);
     }
@@ -382,9 +401,12 @@ void place_orbs(const Layout& layout, Level& level, const Route& route, Rng& rng
     for (int moves = 0;;) {
         const OrbReport report = measure_orbs(level, route);
         if (budget_faults(report, budget).empty()) return;
-        if (report.route_holds && guarded.count(report.route_hold_room) && ++moves < 200) {
-            // A guard that pins the route's tank: it starts elsewhere in its room.
-            RoomGrid& grid = level.room(report.route_hold_room);
+        const int misplaced = report.route_holds && guarded.count(report.route_hold_room) ? report.route_hold_room
+                              : !report.doubtful_rooms.empty() && guarded.count(report.doubtful_rooms.front()) ? report.doubtful_rooms.front()
+                                                                                                               : 0;
+        if (misplaced && ++moves < 200) {
+            // A guard that pins the route's tank, or eats into a wall it stops at: it starts elsewhere in its room.
+            RoomGrid& grid = level.room(misplaced);
             clear_orb(grid);
             place_orb(grid, rng);
             continue;
@@ -396,9 +418,12 @@ void place_orbs(const Layout& layout, Level& level, const Route& route, Rng& rng
                 stage = static_cast<int>(s + 1);
                 break;
             }
-        const bool route_over = report.hits_max > budget.route_hits || report.route_holds || !report.route_failure.empty();
+        const bool route_over = report.hits_max > budget.route_hits || report.route_holds || !report.route_failure.empty() ||
+                                !report.doubtful_rooms.empty();
         // Out goes an orb that hit the tank that came short; the guards stay.
-        const std::vector<int>& hit = route_over ? report.route_hit_rooms : report.stages[static_cast<std::size_t>(stage - 1)].explorer_hit_rooms;
+        const std::vector<int>& hit = !report.doubtful_rooms.empty() ? report.doubtful_rooms
+                                      : route_over ? report.route_hit_rooms
+                                                   : report.stages[static_cast<std::size_t>(stage - 1)].explorer_hit_rooms;
         std::vector<int> candidates;
         for (int room : hit)
             if (!guarded.count(room) && !layout.drawn_by_hand(room)) candidates.push_back(room);

@@ -193,6 +193,9 @@ OrbReport measure_orbs(const Level& level, const Route& route, const std::vector
             stage.hits_max = first_time ? hits : std::max(stage.hits_max, hits);
         }
         if (drive_state.hits() >= report.hits_max) report.route_hit_rooms = drive_state.hit_rooms();
+        for (int room : drive_state.doubtful_stops())
+            if (std::find(report.doubtful_rooms.begin(), report.doubtful_rooms.end(), room) == report.doubtful_rooms.end())
+                report.doubtful_rooms.push_back(room);
         if (drive_state.holds() > report.route_holds) {
             report.route_holds = drive_state.holds();
             report.route_hold_room = drive_state.last_hold_room();
@@ -215,6 +218,8 @@ StrengthBudget strength_budget(int episode) {
 std::vector<std::string> budget_faults(const OrbReport& report, const StrengthBudget& budget) {
     std::vector<std::string> faults;
     if (!report.route_failure.empty()) faults.push_back("the route is " + report.route_failure);
+    for (int room : report.doubtful_rooms)
+        faults.push_back("in room " + std::to_string(room) + " the route's tank stops at walls its orb has brushed");
     if (report.route_holds) faults.push_back("orbs pin the route's tank without meeting it, " + std::to_string(report.route_holds) + " times (room " +
                                             std::to_string(report.route_hold_room) + ")");
     if (report.hits_max > budget.route_hits)

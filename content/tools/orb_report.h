@@ -34,6 +34,7 @@ struct OrbReport {
     int route_holds = 0;             // orbs that pinned the route's tank without meeting it, at the worst start
     int route_hold_room = 0;         // the room of one such
     std::vector<int> route_hit_rooms;  // where the route was hit, at the start that cost it most
+    std::vector<int> doubtful_rooms;   // where the route's tank stopped at walls an orb had brushed
     std::string route_failure;       // where the route was held for good, if it was
     std::array<int, room_count + 1> opened_at{};  // by room: the stage that opens it, 0 for none
 };

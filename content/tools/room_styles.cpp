@@ -195,6 +195,31 @@ int open_cells(const RoomGrid& grid) {
     return open;
 }
 
+bool is_middle(int side, int at) {
+    const bool across_rows = side == west || side == east;
+    return at && at != 2 && at != (across_rows ? ring_bottom : ring_right);
+}
+
+bool has_middle(const RoomPlan& plan) {
+    for (int side = 0; side < 4; ++side)
+        if (is_middle(side, plan.opening[static_cast<std::size_t>(side)])) return true;
+    return false;
+}
+
+// An opening in the middle of an edge is driven to from the ring road: a wall
+// across the ring beside it, on one side or the other, stops a tank driving
+// round there, in line with the opening; driving on from there crosses the room.
+void guide_to_middles(Rng& rng, RoomGrid& grid, const RoomPlan& plan) {
+    for (int side = 0; side < 4; ++side) {
+        const int at = plan.opening[static_cast<std::size_t>(side)];
+        const bool across_rows = side == west || side == east;
+        if (!is_middle(side, at)) continue;
+        const int beside = at + (rng.chance(50) ? 1 : -1);
+        if (across_rows) grid.at(beside, side == west ? ring_left : ring_right) = placeholder_wall;
+        else grid.at(side == north ? ring_top : ring_bottom, beside) = placeholder_wall;
+    }
+}
+
 std::optional<RoomGrid> carve_in_style(Rng& rng, Style style, const RoomPlan& plan, const Region& region) {
     RoomGrid grid;
     for (int attempt = 0; attempt < attempts; ++attempt) {
@@ -205,8 +230,10 @@ std::optional<RoomGrid> carve_in_style(Rng& rng, Style style, const RoomPlan& pl
         case Style::pieces: pieces(rng, grid); break;
         case Style::corridors: corridors(rng, plan, grid, attempt >= attempts / 2); break;
         }
+        guide_to_middles(rng, grid, plan);
         open_ports(grid, plan);
-        if (!room_navigable(grid, plan, false, {}, false)) continue;
+        // A wall across the ring may leave a stop that no opening is driven to from.
+        if (!room_navigable(grid, plan, false, {}, has_middle(plan))) continue;
         if (plan.door_side >= 0) {
             // In the ring's corner, one cell in from the opening: a tank that
             // crosses the edge lands on the opening's floor and opens the door

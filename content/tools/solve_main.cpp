@@ -13,6 +13,7 @@
 #include <string>
 
 #include "content/tools/orb_report.h"
+#include "content/tools/route_figures.h"
 #include "content/tools/solver.h"
 #include "content/tools/tick_drive.h"
 #include "content/tools/tool_main.h"
@@ -49,6 +50,13 @@ int main(int argc, char** argv) {
         }
         std::cout << "\n";
         const int episode = std::stoi(argv[2]);
+        const OpeningKinds openings = opening_kinds(level);
+        std::cout << "  carried back: " << static_cast<int>(carried_back_share(route) * 100 + 0.5)
+                  << " % of the route's cells in legs through rooms already seen\n  openings: " << openings.corner
+                  << " at ring corners, " << openings.middle << " mid-edge, " << openings.wide << " two or three wide; "
+                  << openings.rooms_crossed << " rooms with a mid-edge or wide opening\n  rooms on the route:";
+        for (int room : rooms) std::cout << " " << room;
+        std::cout << "\n";
         const OrbReport orbs = measure_orbs(level, route);
         std::cout << "  orbs: hits on the route " << orbs.hits_min << "-" << orbs.hits_max << " over " << orb_start_times().size()
                   << " start times\n  stage  keys held  legs  orb rooms  hits  rooms open  orbs open  explorer strength (hits in hand)\n";

@@ -50,6 +50,7 @@ void TickDrive::enter_room() {
 // What the game's room drawing does to the grid and the orb: opened doors and
 // carried keys leave the grid; the last code-10 cell's orb goes live.
 void TickDrive::draw_room() {
+    brushed_.clear();
     orb_x_ = orb_y_ = 0;
     orb_moved_ = false;
     for (int r = 1; r <= room_rows; ++r)
@@ -94,6 +95,35 @@ bool TickDrive::ring_blocked(bool count_orb) const {
     return std::any_of(std::begin(ring), std::end(ring), [&](const int* p) { return probe_blocked(p[0], p[1], count_orb); });
 }
 
+// Whether every ring point that stops the tank lies on wall pixels an orb brushed.
+bool TickDrive::stop_is_doubtful() const {
+    const int x = tank_x_, y = tank_y_;
+    const int ring[8][2] = {{x - 1, y - 1},  {x - 1, y + 20},  {x - 1, y + 41},  {x + 20, y - 1},
+                            {x + 20, y + 41}, {x + 41, y - 1}, {x + 41, y + 20}, {x + 41, y + 41}};
+    bool any = false;
+    for (const auto& p : ring) {
+        if (!probe_blocked(p[0], p[1], false)) continue;
+        const bool brushed = std::any_of(brushed_.begin(), brushed_.end(), [&](const Box& b) {
+            return p[0] >= b.x0 && p[0] <= b.x1 && p[1] >= b.y0 && p[1] <= b.y1;
+        });
+        if (!brushed) return false;
+        any = true;
+    }
+    return any;
+}
+
+// The parts of wall cells under the orb's picture.
+void TickDrive::note_brushed_walls() {
+    for (int r = std::max(1, row_of(orb_y_) - 1); r <= std::min(room_rows, row_of(orb_y_) + 1); ++r)
+        for (int c = std::max(1, column_of(orb_x_) - 1); c <= std::min(room_columns, column_of(orb_x_) + 1); ++c) {
+            if (grid_.at(r, c) == cell::empty || grid_.at(r, c) == cell::orb_start) continue;
+            const Box cell_box{cell_x(c), cell_y(r), cell_x(c) + cell_size - 1, cell_y(r) + cell_size - 1};
+            const Box under{std::max(cell_box.x0, orb_x_), std::max(cell_box.y0, orb_y_), std::min(cell_box.x1, orb_x_ + 40),
+                            std::min(cell_box.y1, orb_y_ + 40)};
+            if (under.x0 <= under.x1 && under.y0 <= under.y1) brushed_.push_back(under);
+        }
+}
+
 // The tank's step and its check of the cell ahead, in the direction of the previous step.
 void TickDrive::move_tank(int direction) {
     const int previous_x = tank_x_, previous_y = tank_y_;
@@ -122,6 +152,7 @@ void TickDrive::move_tank(int direction) {
     }
     if (test_walls && ring_blocked(true)) {
         blocked_by_walls_ = ring_blocked(false);
+        if (blocked_by_walls_ && !brushed_.empty() && stop_is_doubtful()) doubtful_stops_.push_back(room_);
         held_by_orb_ = !blocked_by_walls_;
         tank_x_ = previous_x;
         tank_y_ = previous_y;
@@ -170,6 +201,7 @@ void TickDrive::orb_step() {
     if (orb_x_ < 40) orb_x_ += 4, orb_direction_ = right;
     if (orb_y_ > 405) orb_y_ -= 4, orb_direction_ = up;
     if (orb_y_ < 35) orb_y_ += 4, orb_direction_ = down;
+    note_brushed_walls();
     const int column = column_of(orb_x_), row = row_of(orb_y_);
     if (row == tank_row_ && column == tank_column_) {
         orb_y_ = 0;

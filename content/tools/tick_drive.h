@@ -37,6 +37,10 @@ public:
     int holds() const { return holds_; }
     const std::vector<int>& hit_rooms() const { return hit_rooms_; }  // the room of every hit, in turn
     int last_hold_room() const { return last_hold_room_; }
+    // Rooms where a step of the tank was stopped only by wall pixels that an
+    // orb had brushed: it eats holes into walls (OR on, XOR off), so there
+    // the game's tank may stop elsewhere, or not at all.
+    const std::vector<int>& doubtful_stops() const { return doubtful_stops_; }
     int strength() const { return full_strength - contact_cost * hits_; }
     int room() const { return room_; }
     int ticks() const { return ticks_; }
@@ -48,6 +52,8 @@ private:
     void draw_room();
     bool probe_blocked(int x, int y, bool count_orb) const;
     bool ring_blocked(bool count_orb) const;
+    bool stop_is_doubtful() const;
+    void note_brushed_walls();
     void move_tank(int direction);
     bool check_edges();
     void orb_step();
@@ -68,6 +74,11 @@ private:
     bool blocked_by_walls_ = false;  // the last step was undone, and would be without the orb
     int hits_ = 0;
     int holds_ = 0;
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+    std::vector<Box> brushed_;  // wall pixels the orb has covered since the room was drawn
+    std::vector<int> doubtful_stops_;
     std::vector<int> hit_rooms_;
     int last_hold_room_ = 0;
     int ticks_ = 0;

@@ -1,0 +1,24 @@
+#pragma once
+// Figures of a route and a level for their author: how much of the route
+// goes back through rooms it has seen, and what kinds of openings join the
+// rooms.
+
+#include "content/tools/solver.h"
+
+namespace krz::content {
+
+// The share (0..1) of the route's cells driven in legs that touch only rooms
+// the route entered before: the way back to a door through known ground.
+double carried_back_share(const Route& route);
+
+struct OpeningKinds {
+    int corner = 0;    // one cell, at a corner of the room's ring road (row 2 or 8, column 2 or 11)
+    int middle = 0;    // one cell anywhere else on the edge
+    int wide = 0;      // two or three cells side by side
+    int rooms_crossed = 0;  // rooms with a middle or a wide opening
+};
+
+// Every opening between two rooms, counted once, from the side it is seen on.
+OpeningKinds opening_kinds(const Level& level);
+
+}  // namespace krz::content
