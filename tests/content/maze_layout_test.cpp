@@ -1,0 +1,48 @@
+// The layout of an episode as a unit: a plan that cannot be won is refused
+// with the layout kept for a look, and no room may repeat the walls of a
+// room of another episode.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/tools/episode_plan.h"
+#include "content/tools/maze_layout.h"
+
+namespace {
+
+using namespace krz;
+using namespace krz::content;
+
+std::string fixture(const std::string& name) { return std::string(KRZ_CONTENT_TEST_DIR) + "/fixtures/" + name; }
+
+TEST(MazeLayout, APlanWithoutAWayToTheExitIsRefusedWithItsLayout) {
+    const EpisodePlan plan = read_episode_plan(fixture("sealed_exit.plan"));
+    try {
+        lay_out_episode(plan);
+        FAIL() << "laid out";
+    } catch (const LayoutRefused& refused) {
+        EXPECT_NE(std::string(refused.what()).find("no way to the exit"), std::string::npos) << refused.what();
+        EXPECT_NE(refused.source.find("map row 10"), std::string::npos) << "the whole level, for a look";
+    }
+}
+
+TEST(MazeLayout, ARoomDrawnByHandMayNotRepeatARoomOfAnotherEpisode) {
+    const EpisodePlan plan = read_episode_plan(fixture("sealed_exit.plan"));
+    Level other;
+    other.room(7) = plan.hand_made.front().grid;
+    EXPECT_THROW(
+        {
+            try {
+                lay_out_episode(plan, {other});
+            } catch (const LayoutRefused&) {
+                FAIL() << "refused for its route, not for the repeated room";
+            } catch (const std::runtime_error& e) {
+                EXPECT_NE(std::string(e.what()).find("has the walls of a room of another episode"), std::string::npos) << e.what();
+                throw;
+            }
+        },
+        std::runtime_error);
+}
+
+}  // namespace
