@@ -113,8 +113,9 @@ EpisodePlan read_episode_plan(const std::string& file) {
             way.to = to[0];
             if (word == "door" && words >> way.from_room && !(words >> way.to_room)) bad("door FROM TO DOORCODE [ROOM ROOM]");
             plan.ways.push_back(way);
-        } else if (word == "room" || word == "landmark") {
+        } else if (word == "room" || word == "landmark" || word == "fitted") {
             HandMadeRoom room;
+            room.fitted = word == "fitted";
             words >> room.room;
             if (!words || room.room < 1 || room.room > room_count) bad(word + " NUMBER WHAT");
             if (plan.hand_made_room(room.room) || plan.landmark_room(room.room)) bad("room " + std::to_string(room.room) + " is drawn twice");

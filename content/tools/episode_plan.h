@@ -22,6 +22,8 @@
 //   join A C                                  open ways between regions A and C
 //   room 55 the start room                   then the room's 9 rows of 12 cell keys
 //   landmark 33 the comb                     then 9 rows: drawn over the room laid out there
+//   fitted 46 the stone face                 a landmark whose border takes the openings of the room
+//                                            laid out there, wherever they are
 //
 // A room drawn by hand keeps its openings; every other room is carved in a
 // style of its region to meet them. A landmark is drawn by hand too, but
@@ -60,6 +62,7 @@ struct HandMadeRoom {
     int room = 0;
     std::string what;
     RoomGrid grid;
+    bool fitted = false;  // a landmark that takes the laid-out room's openings
 };
 
 struct EpisodePlan {

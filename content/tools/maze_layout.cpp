@@ -294,11 +294,19 @@ Level carve_rooms(Layout& layout, Rng& rng) {
 // covers opens, hold no door of the layout's, and be drivable between its
 // openings as a carved room is.
 void draw_landmarks(const Layout& layout, Level& level) {
-    for (const HandMadeRoom& landmark : layout.plan.landmarks) {
+    for (HandMadeRoom landmark : layout.plan.landmarks) {
         const std::string where = "landmark " + std::to_string(landmark.room);
         const RoomPlan& openings = layout.rooms[static_cast<std::size_t>(landmark.room)];
         if (openings.door_side >= 0) refuse(where + " covers the room of a door between regions");
         const RoomGrid& laid_out = level.room(landmark.room);
+        if (landmark.fitted) {
+            // Its border is the laid-out room's: floor where that opens, its frame elsewhere.
+            for (int side = 0; side < 4; ++side)
+                for (int k = 1; k <= (side == west || side == east ? room_rows : room_columns); ++k) {
+                    auto [r, c] = port_cell(side, k);
+                    landmark.grid.at(r, c) = passable(laid_out.at(r, c)) ? laid_out.at(r, c) : landmark.grid.at(1, 1);
+                }
+        }
         for (int side = 0; side < 4; ++side)
             for (int k = 1; k <= (side == west || side == east ? room_rows : room_columns); ++k) {
                 auto [r, c] = port_cell(side, k);

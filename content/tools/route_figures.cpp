@@ -8,14 +8,28 @@ namespace krz::content {
 
 double carried_back_share(const Route& route) {
     std::set<int> seen{start_room};
+    bool back_again = false;  // the room the tank is in was entered before, and left
     int back = 0;
     for (const Leg& leg : route.legs) {
-        bool known = seen.count(leg.from.room) != 0;
-        for (int room : leg.rooms_entered) known = known && seen.count(room) != 0;
-        if (known) back += leg.cells;
-        seen.insert(leg.rooms_entered.begin(), leg.rooms_entered.end());
+        if (back_again) back += leg.cells;
+        for (int room : leg.rooms_entered) {
+            back_again = seen.count(room) != 0;
+            seen.insert(room);
+        }
     }
     return route.cells ? static_cast<double>(back) / route.cells : 0.0;
+}
+
+double known_ground_share(const Route& route) {
+    std::set<int> seen{start_room};
+    int known = 0;
+    for (const Leg& leg : route.legs) {
+        bool all_seen = true;
+        for (int room : leg.rooms_entered) all_seen = all_seen && seen.count(room) != 0;
+        if (all_seen) known += leg.cells;
+        seen.insert(leg.rooms_entered.begin(), leg.rooms_entered.end());
+    }
+    return route.cells ? static_cast<double>(known) / route.cells : 0.0;
 }
 
 OpeningKinds opening_kinds(const Level& level) {

@@ -7,9 +7,15 @@
 
 namespace krz::content {
 
-// The share (0..1) of the route's cells driven in legs that touch only rooms
-// the route entered before: the way back to a door through known ground.
+// The share (0..1) of the route's cells driven in legs that start in a room
+// the route comes back to, one it entered and left before: the way back to a
+// door through known ground.
 double carried_back_share(const Route& route);
+
+// The share of the route's cells in legs that enter no room the route had not
+// entered before (legs inside the room the tank stands in count too): a
+// coarser figure, the ground a player has seen already.
+double known_ground_share(const Route& route);
 
 struct OpeningKinds {
     int corner = 0;    // one cell, at a corner of the room's ring road (row 2 or 8, column 2 or 11)

@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
         const int episode = std::stoi(argv[2]);
         const OpeningKinds openings = opening_kinds(level);
         std::cout << "  carried back: " << static_cast<int>(carried_back_share(route) * 100 + 0.5)
-                  << " % of the route's cells in legs through rooms already seen\n  openings: " << openings.corner
+                  << " % of the route's cells driven in rooms it comes back to; "
+                  << static_cast<int>(known_ground_share(route) * 100 + 0.5) << " % in legs that enter no new room\n  openings: " << openings.corner
                   << " at ring corners, " << openings.middle << " mid-edge, " << openings.wide << " two or three wide; "
                   << openings.rooms_crossed << " rooms with a mid-edge or wide opening\n  rooms on the route:";
         for (int room : rooms) std::cout << " " << room;
