@@ -171,7 +171,9 @@ void dress(RoomGrid& grid, Style style, const Region& region) {
             const bool floor_above_below = !wall(r - 1, c) && !wall(r + 1, c), floor_beside = !wall(r, c - 1) && !wall(r, c + 1);
             int code = region.frame_block;
             if (!inner_cell(r, c)) {
-                // the border keeps the frame block
+                // The border keeps the frame; a frame of wall pieces stands upright down the sides.
+                const bool side = (c == 1 || c == room_columns) && r > 1 && r < room_rows;
+                if (side && (code == cell::hwall01 || code == cell::hwall02)) code += 1;
             } else if (style == Style::pieces && (wall(r, c - 1) || wall(r, c + 1)) && floor_above_below) {
                 code = hpiece;
             } else if (style == Style::pieces && (wall(r - 1, c) || wall(r + 1, c)) && floor_beside) {

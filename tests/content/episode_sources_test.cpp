@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "content/tools/episode_plan.h"
 #include "content/tools/level_text.h"
 #include "content/tools/orb_report.h"
 #include "content/tools/room_carving.h"
@@ -207,6 +208,16 @@ TEST_P(EpisodeSource, TheOrbsKeepTheEpisodesStrengthBudget) {
     ASSERT_TRUE(route.found);
     const OrbReport report = measure_orbs(level, route);
     for (const std::string& fault : budget_faults(report, strength_budget(GetParam()))) ADD_FAILURE() << fault;
+}
+
+// A player tells the regions apart by their outer walls.
+TEST_P(EpisodeSource, EveryRegionHasAnOuterWallOfItsOwn) {
+    const EpisodePlan plan = read_episode_plan(std::string(KRZ_CONTENT_DIR) + "/plans/episode" + std::to_string(GetParam()) + ".plan");
+    std::map<int, char> frames;
+    for (const Region& region : plan.regions) {
+        const auto [at, fresh] = frames.emplace(region.frame_block, region.letter);
+        EXPECT_TRUE(fresh) << "regions " << at->second << " and " << region.letter << " share their outer wall";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Episodes, EpisodeSource, testing::Values(1, 2, 3));
