@@ -210,6 +210,18 @@ TEST_P(EpisodeSource, TheOrbsKeepTheEpisodesStrengthBudget) {
     for (const std::string& fault : budget_faults(report, strength_budget(GetParam()))) ADD_FAILURE() << fault;
 }
 
+// Landmarks lead the eye: the way to the exit passes at least three of them.
+TEST_P(EpisodeSource, TheRoutePassesThreeLandmarksAtLeast) {
+    const EpisodePlan plan = read_episode_plan(std::string(KRZ_CONTENT_DIR) + "/plans/episode" + std::to_string(GetParam()) + ".plan");
+    const Route route = solve(level);
+    ASSERT_TRUE(route.found);
+    std::set<int> on_route{start_room};
+    for (const Leg& leg : route.legs) on_route.insert(leg.rooms_entered.begin(), leg.rooms_entered.end());
+    int passed = 0;
+    for (const HandMadeRoom& landmark : plan.landmarks) passed += on_route.count(landmark.room) != 0;
+    EXPECT_GE(passed, 3);
+}
+
 // A player tells the regions apart by their outer walls.
 TEST_P(EpisodeSource, EveryRegionHasAnOuterWallOfItsOwn) {
     const EpisodePlan plan = read_episode_plan(std::string(KRZ_CONTENT_DIR) + "/plans/episode" + std::to_string(GetParam()) + ".plan");
