@@ -21,6 +21,7 @@
 #include "content/tools/episode_plan.h"
 #include "content/tools/level_text.h"
 #include "content/tools/orb_report.h"
+#include "content/tools/route_figures.h"
 #include "content/tools/room_carving.h"
 #include "content/tools/room_styles.h"
 #include "content/tools/solver.h"
@@ -220,6 +221,12 @@ TEST_P(EpisodeSource, TheRoutePassesThreeLandmarksAtLeast) {
     int passed = 0;
     for (const HandMadeRoom& landmark : plan.landmarks) passed += on_route.count(landmark.room) != 0;
     EXPECT_GE(passed, 3);
+}
+
+// Rooms are crossed, not skirted: in a third of them at least an opening lies
+// in the middle of an edge (or is wide), away from the ring road's corners.
+TEST_P(EpisodeSource, AThirdOfTheRoomsOpenInTheMiddleOfAnEdge) {
+    EXPECT_GE(3 * opening_kinds(level).rooms_crossed, room_count);
 }
 
 // A player tells the regions apart by their outer walls.
