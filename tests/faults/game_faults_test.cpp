@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // The level file is only read: a missing or short one reads as empty rooms.
                       ChangedFile{"levels.001", vanished, nullptr},
                       ChangedFile{"levels.001", halved, nullptr},
-                      ChangedFile{"levels.001", folder_in_its_place, "File not found"}),
+                      ChangedFile{"levels.001", folder_in_its_place, "Bad file mode"}),
     [](const auto& test_case) { return changed_file_name(test_case.param); });
 
 }  // namespace

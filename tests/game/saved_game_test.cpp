@@ -46,11 +46,12 @@ TEST_P(SavedGameTest, QuitAndSaveOnTheFirstTickWritesTheNewGame) {
     EXPECT_EQ(robostat[0], 253);
     EXPECT_EQ(robostat[5] | (robostat[6] << 8), 216);
     EXPECT_EQ(std::count(robostat.begin() + 7, robostat.end(), 0), 216);
-    // Only this episode's slot, and nothing staged left behind.
+    // Only this episode's slot, and nothing staged left behind; the level
+    // file is only read, so a missing one is not created.
     int files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++files;
     const int pictures = 28;
-    EXPECT_EQ(files, pictures + 3) << "pictures, the level file and the two saved-game files";
+    EXPECT_EQ(files, pictures + 2) << "pictures and the two saved-game files";
 }
 
 TEST_P(SavedGameTest, ResumeRestoresPlaceKeysStrengthAndDestroyedOrbs) {

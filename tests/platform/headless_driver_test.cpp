@@ -87,6 +87,20 @@ TEST(ParseScript, OtherCommands) {
     EXPECT_EQ((*lines)[4].count, 0);
 }
 
+// A tab is a blank between a command and what follows it, as it is between
+// key names and at the ends of lines.
+TEST(ParseScript, TabsCountAsBlanksAfterTheCommand) {
+    std::string error;
+    auto lines = parse_script("wait\t1\nkey\tenter\t up\nshot\t \tout.png\ntype\tab\nwait \t 2\t\n", error);
+    ASSERT_TRUE(lines) << error;
+    ASSERT_EQ(lines->size(), 5u);
+    EXPECT_EQ((*lines)[0].count, 1);
+    EXPECT_EQ((*lines)[1].keys, (std::vector<std::string>{"\r", key::up}));
+    EXPECT_EQ((*lines)[2].file, "out.png");
+    EXPECT_EQ((*lines)[3].keys, (std::vector<std::string>{"a", "b"}));  // the tab is the separator, not typed
+    EXPECT_EQ((*lines)[4].count, 2);
+}
+
 TEST(ParseScript, ABadLineIsNamedByItsNumber) {
     struct Case {
         std::string_view script;
