@@ -55,6 +55,8 @@ mode_t new_file_mode(const std::string& name) {
     return 0666 & ~mask;
 }
 
+std::string record_name_of(const std::string& first_target) { return std::string(record_prefix) + first_target; }
+
 bool lock_without_waiting(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
 
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -222,10 +224,17 @@ void commit_together(std::span<StagedFile> files) {
         files.front().commit();
         return;
     }
-    for (StagedFile& file : files) sync_file(file.descriptor(), file.target());
+    // What would stop a rename is looked for while nothing has changed yet.
+    for (StagedFile& file : files) {
+        struct stat target {};
+        if (::lstat(file.target().c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
+            fail(write_failure_text(EISDIR), file.target());
+        }
+        sync_file(file.descriptor(), file.target());
+    }
     // From the moment the record is in place the change is decided: a start
     // after any interruption renames what is left.
-    const std::string record_name = std::string(record_prefix) + files.front().target();
+    const std::string record_name = record_name_of(files.front().target());
     const std::string text = record_text(files);
     StagedFile record = stage_whole_file(
         record_name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
@@ -240,6 +249,11 @@ void commit_together(std::span<StagedFile> files) {
     sync_folder();
     announce_file_step("remove", record_name);
     ::unlink(record_name.c_str());
+}
+
+bool is_unfinished(const std::string& first_target) {
+    struct stat record {};
+    return ::lstat(record_name_of(first_target).c_str(), &record) == 0;
 }
 
 void finish_interrupted_writes() {

@@ -67,6 +67,10 @@ StagedFile stage_whole_file(const std::string& name, std::span<const std::uint8_
 // step fails half-way, all of them at the next start.
 void commit_together(std::span<StagedFile> files);
 
+// Whether a change of several files, the first of them named, is still
+// unfinished (one that finish_interrupted_writes could not complete).
+bool is_unfinished(const std::string& first_target);
+
 // Finishes the changes of several files that a kill or a failure left half
 // done in the current folder, and removes the temporary files of programs
 // that have gone. Called at every start; never fails.
