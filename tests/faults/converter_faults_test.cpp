@@ -92,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Cut short, the raster reads as zeros until the code table overflows.
                       ChangedFile{"tank.gif", halved, "Subscript out of range", "decode"},
                       ChangedFile{"tank.gif", folder_in_its_place, "Bad file mode"},
+                      ChangedFile{"tank.gif", pipe_in_its_place, "Bad file mode"},
                       ChangedFile{"tankn.grf", folder_in_its_place, "Disk full"},
                       ChangedFile{"tankn.siz", folder_in_its_place, "Disk full"}),
     [](const auto& test_case) { return changed_file_name(test_case.param); });

@@ -89,7 +89,8 @@ TEST(LevelInitialisationOfANewFileOnAFullDisk, KeepsTheRoomsBeforeTheOneThatDidN
 // ---- files changed between runs ----
 
 // A first run saves room 55 with a code placed; then one file the editor
-// reads changes before the next run opens the room again.
+// reads changes before the next run opens the room again, changes it and
+// saves it.
 class EditorFileChangedBetweenRuns : public ::testing::TestWithParam<ChangedFile> {};
 
 TEST_P(EditorFileChangedBetweenRuns, EndsInTheFailureOfThatFileOrEditsOn) {
@@ -100,7 +101,8 @@ TEST_P(EditorFileChangedBetweenRuns, EndsInTheFailureOfThatFileOrEditsOn) {
 
     const ChangedFile& changed = GetParam();
     apply_change(changed.file, changed.change);
-    const ProcessEnd end = run_program_process(KRZEDIT_PATH, open_room_editor() + keys("right") + typed("2"));
+    const ProcessEnd end = run_program_process(KRZEDIT_PATH, open_room_editor() + keys("right") + typed("2") + typed("S"),
+                                               std::nullopt, changed.change == FileChange::read_only);
     expect_run_meets(end, changed);
 }
 
@@ -110,10 +112,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ChangedFile{"levels.001", vanished, nullptr},
                       ChangedFile{"levels.001", halved, nullptr},
                       ChangedFile{"levels.001", folder_in_its_place, "Bad file mode"},
+                      ChangedFile{"levels.001", pipe_in_its_place, "Bad file mode"},
+                      // Read, edited, and refused where it would be written.
+                      ChangedFile{"levels.001", read_only, "Permission denied"},
                       ChangedFile{"sqwall01.001", vanished, "File not found"},
                       ChangedFile{"sqwall01.001", emptied, "Bad file mode"},
                       ChangedFile{"sqwall01.001", halved, "Bad file mode"},
                       ChangedFile{"sqwall01.001", folder_in_its_place, "Bad file mode"},
+                      ChangedFile{"sqwall01.001", pipe_in_its_place, "Bad file mode"},
+                      ChangedFile{"sqwall01.001", grown_huge, "Bad file mode"},
                       ChangedFile{"title2.123", halved, "Bad file mode"}),
     [](const auto& test_case) { return changed_file_name(test_case.param); });
 
