@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <filesystem>
+
 #include "platform/headless/headless_driver.h"
 #include "machine/failure.h"
 #include "machine/font.h"
@@ -353,6 +355,14 @@ TEST(HeadlessRun, AShotThatCannotBeWrittenIsAFailureNamingTheFile) {
     test::ScratchDir scratch;
     const auto run = run_headless(draw_and_wait, "shot no/such/folder.png\nwait 1");
     EXPECT_EQ(run.status, exit_failed);
+    // A link in the shot's place is not written through, live or dangling.
+    test::write_file("elsewhere.png", std::string_view("kept"));
+    std::filesystem::create_symlink("elsewhere.png", "live.png");
+    std::filesystem::create_symlink("nowhere.png", "dangling.png");
+    EXPECT_EQ(run_headless(draw_and_wait, "shot live.png\nwait 1").status, exit_failed);
+    EXPECT_EQ(run_headless(draw_and_wait, "shot dangling.png\nwait 1").status, exit_failed);
+    EXPECT_EQ(test::read_text("elsewhere.png"), "kept");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("nowhere.png")));
 }
 
 }  // namespace
