@@ -47,12 +47,23 @@ void sync_folder() {
     if (folder.is_open()) ::fsync(folder.get());
 }
 
-mode_t new_file_mode(const std::string& name) {
+// The replacement of a regular file keeps its permissions and, where we may
+// give it away (root editing another user's folder), its owner.
+void take_on_file(int fd, const std::string& name) {
     struct stat existing {};
-    if (::lstat(name.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) return existing.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    mode_t mode = 0;
+    if (::lstat(name.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        mode = existing.st_mode & 07777;
+        if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
+            [[maybe_unused]] const int ignored = ::fchown(fd, existing.st_uid, existing.st_gid);
+        }
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    // The mode is set on the open file itself, never through a name.
+    if (::fchmod(fd, mode) != 0) fail(write_failure_text(errno), name);
 }
 
 std::string record_name_of(const std::string& first_target) { return std::string(record_prefix) + first_target; }
@@ -200,14 +211,12 @@ void StagedFile::commit() {
 
 StagedFile begin_staged_file(const std::string& name) {
     if (!is_bare_name(name)) fail(failure_text::bad_file_name, name);
-    const mode_t mode = new_file_mode(name);
     announce_file_step("create", name);
     std::string temporary;
     FileDescriptor fd(create_temporary_file(AT_FDCWD, temporary));
     if (!fd.is_open()) fail(write_failure_text(errno), name);
     StagedFile staged(name, temporary, std::move(fd));
-    // The mode is set on the open file itself, never through a name.
-    if (::fchmod(staged.descriptor(), mode) != 0) fail(write_failure_text(errno), name);
+    take_on_file(staged.descriptor(), name);
     return staged;
 }
 

@@ -134,6 +134,24 @@ TEST_F(PlantedLinks, LinksUnderOurOwnNamesAreNeverFollowed) {
     expect_outside_untouched();
 }
 
+// A file replaced by a write keeps its permissions and, when root writes in
+// another user's folder, its owner.
+TEST(Replacements, KeepTheModeAndTheOwnerOfTheFileTheyReplace) {
+    ScratchDir scratch;
+    write_file("savegame.001", std::string_view("old"));
+    fs::permissions("savegame.001", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    constexpr uid_t nobody = 65534;
+    const bool given_away = ::geteuid() == 0 && ::chown("savegame.001", nobody, nobody) == 0;
+    write_numbers("savegame.001", saved_numbers);
+    struct stat info {};
+    ASSERT_EQ(::stat("savegame.001", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    if (given_away) {
+        EXPECT_EQ(info.st_uid, nobody);
+        EXPECT_EQ(info.st_gid, nobody);
+    }
+}
+
 // A pipe with no writer, a device and a folder where a file is read: each
 // is refused at once with "Bad file mode", by every service that reads.
 TEST(SpecialFiles, AreRefusedAtOnceByEveryServiceThatReads) {
