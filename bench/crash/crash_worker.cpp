@@ -77,7 +77,7 @@ int save_games(long first) {
 // A level file of 100 rooms of patterned bytes with room 55 as save 0
 // (first 0), or saves first, first + 1, ... of room 55 for ever.
 int save_rooms(long first) {
-    krz::EditorState state;
+    krz::editor::EditorState state;
     state.current_room = room;
     if (first == 0) {
         std::vector<std::uint8_t> level(static_cast<std::size_t>(krz::level_records) * krz::record_length);
@@ -85,13 +85,13 @@ int save_rooms(long first) {
         std::ofstream("levels.001", std::ios::binary).write(reinterpret_cast<const char*>(level.data()),
                                                             static_cast<std::streamsize>(level.size()));
         state.room_grid.cells.fill(0);
-        krz::editor_save_room(state);
+        krz::editor::editor_save_room(state);
         return 0;
     }
     for (long n = first;; ++n) {
         announce(n);
         state.room_grid.cells.fill(mark(n));
-        krz::editor_save_room(state);
+        krz::editor::editor_save_room(state);
     }
 }
 
