@@ -33,7 +33,7 @@ void require_room(int room, const std::string& level_file) {
 RoomGrid read_room(const std::string& level_file, int room) {
     require_room(room, level_file);
     RoomGrid grid;
-    RecordFile file = open_records(level_file);
+    RecordFile file = open_records_to_read(level_file);
     for (int row = 1; row <= room_rows; ++row) {
         for (int column = 1; column <= room_columns; ++column) {
             grid.at(row, column) = read_record(file, record_number(room, row, column));

@@ -52,10 +52,11 @@ std::string level_file_name(int episode);
 // (room - 1) * 108 + (row - 1) * 12 + column.
 std::int64_t record_number(int room, int row, int column);
 
-// Reads the room's 108 records (opening and closing the file); a missing or
-// short file reads as empty cells.
+// Reads the room's 108 records (opening and closing the file, which is only
+// read); a missing or short file reads as empty cells.
 RoomGrid read_room(const std::string& level_file, int room);
-// Writes the 2-byte code of each of the room's cells.
+// Writes the 2-byte code of each of the room's cells: the 108 records land
+// together or, when the write fails, not at all.
 void write_room(const std::string& level_file, int room, const RoomGrid& grid);
 // Opens the file, writes 4 zero bytes at the start of each of the room's
 // records, closes it.

@@ -75,17 +75,21 @@ void save_game(Game& game) {
                                                  saved_number(game.key_states[0]), saved_number(game.key_states[1]),
                                                  saved_number(game.key_states[2]), saved_number(game.key_states[3]),
                                                  game.strength};
-    // Both files are complete on disk before either replaces the old slot.
-    StagedFile staged_numbers = stage_numbers(savegame, numbers);
+    // Both files are complete on disk before either replaces the old slot,
+    // and they replace it together: a kill or a failure half-way is finished
+    // by the next start.
     const auto orb_bytes = orb_table_image(game);
-    StagedFile staged_orbs = stage_image_file(robostat, orb_bytes, orb_bytes.size());
-    staged_orbs.commit();
-    staged_numbers.commit();
+    StagedFile slot[] = {stage_numbers(savegame, numbers), stage_image_file(robostat, orb_bytes, orb_bytes.size())};
+    commit_together(slot);
 }
 
 void load_game(Game& game) {
     const std::string savegame = savegame_file(game);
     const std::string robostat = robostat_file(game);
+    // A save cut short is made whole before it is read; one that cannot be
+    // is no saved game.
+    finish_interrupted_writes();
+    if (is_unfinished(savegame)) fail(failure_text::bad_file_mode, savegame);
     const std::vector<std::int32_t> numbers = read_numbers(savegame, 8);
     check_saved_numbers(game, numbers, savegame);
 

@@ -13,7 +13,8 @@ inline constexpr std::size_t orb_table_bytes = 2 * orb_table_entries;  // 216
 // "y", then ends the program in the 640 x 350 mode.
 [[noreturn]] void ask_save_and_quit(Game& game);
 
-// Writes the slot: both files or, when a write fails ("Disk full"), neither.
+// Writes the slot: both files or, when a write fails ("Disk full"), neither;
+// a save killed half-way is whole at the next start.
 void save_game(Game& game);
 
 // Fills room, position, key states, strength and orb table from the slot.

@@ -35,8 +35,9 @@ using krz::launcher::quoted;
 // From a desktop menu the line reaches nobody: a message box tells it too
 // (never under the headless driver's script).
 int cannot_start(const std::string& why) {
-    std::cerr << "korvanth: " << why << "\n";
-    if (std::getenv("KRZ_SCRIPT") == nullptr) krz::show_failure_box("korvanth", why);
+    const std::string line = krz::launcher::printable(why);
+    std::cerr << "korvanth: " << line << "\n";
+    if (std::getenv("KRZ_SCRIPT") == nullptr) krz::show_failure_box("korvanth", line);
     return exit_cannot_start;
 }
 
@@ -60,6 +61,7 @@ int launch(const krz::launcher::Launch& launch) {
 
     const auto choice =
         krz::launcher::player_folder(launch.episode, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    for (const std::string& note : choice.notes) std::cerr << "korvanth: " << krz::launcher::printable(note) << "\n";
     if (!choice.error.empty()) return cannot_start(choice.error);
     if (const std::string problem = krz::launcher::fill_player_folder(installed, choice.folder); !problem.empty())
         return cannot_start(problem);

@@ -1,10 +1,16 @@
 #include "launcher/player_folder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
+
+#include "machine/file_steps.h"
+#include "machine/staged_files.h"
 
 namespace krz::launcher {
 
@@ -12,34 +18,109 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Copies one file in by way of a temporary name beside its place. The copy
-// is the player's to change, whatever the installed file's permissions.
-std::string copy_in(const fs::path& from, const fs::path& to) {
-    const fs::path part = to.parent_path() / ("." + to.filename().string() + ".part");
-    std::error_code error;
-    fs::copy_file(from, part, fs::copy_options::overwrite_existing, error);
-    if (!error) fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, error);
-    if (!error) fs::rename(part, to, error);
-    if (!error) return {};
-    std::error_code ignored;
-    fs::remove(part, ignored);
-    return "cannot copy " + quoted(from) + " to " + quoted(to) + ": " + error.message();
+// Copies every byte; 0 or the errno of the failing read or write.
+int copy_bytes(int from, int to) {
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(from, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno;
+        if (got == 0) return 0;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t written = ::write(to, chunk + done, static_cast<std::size_t>(got - done));
+            if (written < 0 && errno == EINTR) continue;
+            if (written < 0) return errno;
+            if (written == 0) return ENOSPC;
+            done += written;
+        }
+    }
 }
+
+// Gives the temporary file the target's name unless something (the player's
+// own file or link, or the copy of another launcher started at the same
+// time) already has it; either way the temporary name is gone. 0 or errno.
+int put_in_place_unless_taken(int folder, const std::string& temporary, const std::string& name) {
+    if (::renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    int error = errno;
+    if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {  // a file system without it: a hard link
+        error = ::linkat(folder, temporary.c_str(), folder, name.c_str(), 0) == 0 ? 0 : errno;
+        if (error == 0 || error == EEXIST) ::unlinkat(folder, temporary.c_str(), 0);
+        return error == EEXIST ? 0 : error;
+    }
+    if (error == EEXIST) {
+        ::unlinkat(folder, temporary.c_str(), 0);
+        return 0;
+    }
+    return error;
+}
+
+// Copies one file in by way of a temporary name made exclusively in the
+// folder, never through a link; its mode is set on the open copy. The copy
+// is the player's to change, whatever the installed file's permissions.
+std::string copy_in(const fs::path& from, int folder, const fs::path& to) {
+    const auto problem = [&](std::string_view why) {
+        return "cannot copy " + quoted(from) + " to " + quoted(to) + ": " + std::string(why);
+    };
+    const FileDescriptor source(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!source.is_open()) return problem(std::strerror(errno));
+    struct stat info {};
+    if (::fstat(source.get(), &info) != 0) return problem(std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) return problem("not a regular file");
+    ::fcntl(source.get(), F_SETFL, 0);  // a regular file: reads may wait as usual
+
+    std::string temporary;
+    FileDescriptor copy(create_temporary_file(folder, temporary));
+    if (!copy.is_open()) return problem(std::strerror(errno));
+    int error = copy_bytes(source.get(), copy.get());
+    if (error == 0 && ::fchmod(copy.get(), (info.st_mode & 0777) | S_IRUSR | S_IWUSR) != 0) error = errno;
+    if (error == 0 && ::fsync(copy.get()) != 0) error = errno;
+    if (error == 0) error = put_in_place_unless_taken(folder, temporary, to.filename().string());
+    if (error != 0) {
+        ::unlinkat(folder, temporary.c_str(), 0);
+        return problem(std::strerror(error));
+    }
+    return {};
+}
+
+bool is_set(const char* value) { return value != nullptr && *value != '\0'; }
 
 }  // namespace
 
 std::string quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 
+std::string printable(std::string_view line) {
+    std::string shown(line);
+    for (char& c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127) c = '?';
+    }
+    return shown;
+}
+
+// The XDG base directory rules: an unset or empty XDG_DATA_HOME means
+// ~/.local/share, and a relative one is ignored as invalid. A relative HOME
+// is no home either.
 FolderChoice player_folder(int episode, const char* xdg_data_home, const char* home) {
+    FolderChoice choice;
     fs::path data_home;
-    if (xdg_data_home != nullptr && fs::path(xdg_data_home).is_absolute()) {
+    const bool xdg_relative = is_set(xdg_data_home) && !fs::path(xdg_data_home).is_absolute();
+    if (xdg_relative) {
+        choice.notes.push_back("XDG_DATA_HOME " + quoted(xdg_data_home) +
+                               " is not an absolute path: ignored, as the XDG rules say");
+    }
+    if (is_set(xdg_data_home) && !xdg_relative) {
         data_home = xdg_data_home;
-    } else if (home != nullptr && *home != '\0') {
+    } else if (is_set(home) && fs::path(home).is_absolute()) {
         data_home = fs::path(home) / ".local" / "share";
     } else {
-        return {{}, "no folder for the player's files: neither XDG_DATA_HOME nor HOME is set"};
+        const std::string xdg_part = xdg_relative ? "XDG_DATA_HOME is not an absolute path" : "XDG_DATA_HOME is not set";
+        const std::string home_part =
+            is_set(home) ? "HOME " + quoted(home) + " is not an absolute path" : "HOME is not set";
+        choice.error = "no folder for the player's files: " + xdg_part + " and " + home_part;
+        return choice;
     }
-    return {data_home / "korvanth" / ("episode" + std::to_string(episode)), {}};
+    choice.folder = data_home / "korvanth" / ("episode" + std::to_string(episode));
+    return choice;
 }
 
 std::string fill_player_folder(const fs::path& installed, const fs::path& folder) {
@@ -50,6 +131,8 @@ std::string fill_player_folder(const fs::path& installed, const fs::path& folder
                (error ? error.message() : std::string("a file is in its place"));
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
         return "cannot write in the folder " + quoted(folder) + ": " + std::strerror(errno);
+    const FileDescriptor folder_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder_fd.is_open()) return "cannot open the folder " + quoted(folder) + ": " + std::strerror(errno);
 
     fs::directory_iterator entries(installed, error);
     if (error) return "cannot read the installed episode in " + quoted(installed) + ": " + error.message();
@@ -61,7 +144,7 @@ std::string fill_player_folder(const fs::path& installed, const fs::path& folder
         if (error && status.type() != fs::file_type::not_found)
             return "cannot look at " + quoted(target) + ": " + error.message();
         if (fs::exists(status)) continue;
-        if (std::string problem = copy_in(entry.path(), target); !problem.empty()) return problem;
+        if (std::string problem = copy_in(entry.path(), folder_fd.get(), target); !problem.empty()) return problem;
     }
     return {};
 }

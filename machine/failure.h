@@ -21,6 +21,7 @@ inline constexpr std::string_view bad_file_name = "Bad file name";
 inline constexpr std::string_view illegal_function_call = "Illegal function call";
 inline constexpr std::string_view bad_record_number = "Bad record number";
 inline constexpr std::string_view disk_full = "Disk full";
+inline constexpr std::string_view permission_denied = "Permission denied";
 inline constexpr std::string_view stop = "STOP";
 inline constexpr std::string_view overflow = "Overflow";
 inline constexpr std::string_view subscript_out_of_range = "Subscript out of range";

@@ -15,14 +15,17 @@
 #include <utility>
 
 #include "machine/failure.h"
+#include "machine/file_steps.h"
 #include "machine/numbers.h"
 
 // Failure texts chosen where the table has no exact case:
-// - a file that cannot be opened for reading, or cannot be created where a
-//   missing file would be created empty: "File not found";
-// - a read error on an open file (a folder given as a file, say): "Bad file mode";
-// - every failure of a write, including creating the file, syncing it and
-//   renaming it into place: "Disk full";
+// - a file that cannot be opened for reading: "File not found"; one that
+//   may not be read: "Permission denied";
+// - a read error on an open file, a file that is not a regular one (a
+//   folder, a named pipe, a device), or one longer than its kind can be:
+//   "Bad file mode";
+// - a write, a creation, a sync or a rename that the disk cannot hold:
+//   "Disk full"; one the system refuses: "Permission denied";
 // - a name that is not a bare file name of the current directory, or one the
 //   file system refuses as too long: "Bad file name";
 // - save_image_file asked for more bytes than the storage holds or than the
@@ -40,42 +43,10 @@ constexpr std::size_t image_header_length = 7;
 constexpr std::uint8_t memory_image_mark = 0xFD;
 // The most characters of one value in a number file that are looked at.
 constexpr std::size_t longest_number_text = 4096;
-// Whole files are written under a short name of their own, whatever the
-// target's length; the leading dot keeps it out of a plain listing.
-constexpr std::string_view temporary_name_pattern = ".krz-XXXXXX";
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now and reports whether the close succeeded.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
-// Every byte the file services write goes through here: the one seam where a
-// write can fail (or be made to fail), and the one place that finishes short
-// writes. Any failure is "Disk full".
-void write_at(int fd, off_t offset, std::span<const std::uint8_t> bytes, const std::string& name) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) fail(failure_text::disk_full, name);
-        bytes = bytes.subspan(static_cast<std::size_t>(written));
-        offset += written;
-    }
-}
+// The longest number file looked at: eight numbers, or one, take a few
+// dozen bytes; a file far longer is no number file, and is refused before
+// it is read.
+constexpr std::uint64_t longest_number_file = 1 << 20;
 
 // Reads up to limit bytes from the start; a read error is "Bad file mode".
 std::vector<std::uint8_t> read_up_to(int fd, std::size_t limit, const std::string& name) {
@@ -99,28 +70,35 @@ void require_bare_name(const std::string& name) {
     if (!is_bare_name(name)) fail(failure_text::bad_file_name, name);
 }
 
-// A name the file system refuses as too long is the name's fault; any other
-// error is the operation's own failure.
-std::string_view name_failure(int error, std::string_view otherwise) {
-    return error == ENAMETOOLONG ? failure_text::bad_file_name : otherwise;
-}
-
-int open_or_fail(const std::string& name, int flags) {
+FileDescriptor open_existing(const std::string& name) {
     require_bare_name(name);
-    const int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const bool no_room = errno == ENOSPC || errno == EDQUOT;
-        fail(name_failure(errno, no_room ? failure_text::disk_full : failure_text::file_not_found), name);
-    }
+    FileDescriptor fd = open_to_read(name);
+    if (!fd.is_open()) fail(failure_text::file_not_found, name);
     return fd;
 }
 
-mode_t new_file_mode(const std::string& name) {
-    struct stat existing {};
-    if (::stat(name.c_str(), &existing) == 0) return existing.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+// A file that exists and that the system would not let us write stays as it
+// is, though the folder would take its replacement; a link is the player's
+// to replace.
+void require_writable(const std::string& name) {
+    struct stat named {};
+    if (::lstat(name.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return;
+    if (::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EROFS)) {
+        fail(failure_text::permission_denied, name);
+    }
+}
+
+// Copies the whole file read into the staged file.
+void copy_file(int from, int to, const std::string& name) {
+    std::array<std::uint8_t, 65536> chunk;
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(from, chunk.data(), chunk.size(), at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) fail(failure_text::bad_file_mode, name);
+        if (got == 0) return;
+        write_at(to, at, std::span(chunk).first(static_cast<std::size_t>(got)), name);
+        at += got;
+    }
 }
 
 off_t record_offset(std::int64_t record, const std::string& name) {
@@ -128,9 +106,6 @@ off_t record_offset(std::int64_t record, const std::string& name) {
     return static_cast<off_t>((record - 1) * static_cast<std::int64_t>(record_length));
 }
 
-void require_open(const RecordFile& file) {
-    if (!file.is_open()) fail(failure_text::illegal_function_call, file.name());
-}
 
 // Fills the gap between the file's end and offset with zeros, so that a write
 // past the end extends the file with defined bytes; a gap larger than the free
@@ -153,6 +128,71 @@ void fill_gap(int fd, off_t offset, const std::string& name) {
     }
 }
 
+}  // namespace
+
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : fd_(std::move(other.fd_)), open_(std::exchange(other.open_, false)), name_(std::move(other.name_)) {
+    if (other.staged_) staged_.emplace(std::move(*other.staged_));
+    other.staged_.reset();
+}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+    if (this != &other) {
+        staged_.reset();
+        if (other.staged_) staged_.emplace(std::move(*other.staged_));
+        other.staged_.reset();
+        fd_ = std::move(other.fd_);
+        open_ = std::exchange(other.open_, false);
+        name_ = std::move(other.name_);
+    }
+    return *this;
+}
+
+// Destroyed without close_file (a failure unwinding): a change is dropped.
+RecordFile::~RecordFile() = default;
+
+RecordFile open_records(const std::string& name) {
+    require_bare_name(name);
+    require_writable(name);
+    const FileDescriptor old = open_to_read(name);
+    RecordFile file;
+    file.staged_.emplace(begin_staged_file(name));
+    if (old.is_open()) copy_file(old.get(), file.staged_->descriptor(), name);
+    file.fd_ = FileDescriptor(::dup(file.staged_->descriptor()));
+    if (!file.fd_.is_open()) fail(failure_text::disk_full, name);
+    file.open_ = true;
+    file.name_ = name;
+    return file;
+}
+
+RecordFile open_records_to_read(const std::string& name) {
+    require_bare_name(name);
+    RecordFile file;
+    file.fd_ = open_to_read(name);  // none: a missing file reads as empty
+    file.open_ = true;
+    file.name_ = name;
+    return file;
+}
+
+std::int16_t read_record(RecordFile& file, std::int64_t record) {
+    if (!file.is_open()) fail(failure_text::illegal_function_call, file.name());
+    const off_t offset = record_offset(record, file.name());
+    // Bytes beyond the end stay 0.
+    std::array<std::uint8_t, 2> bytes{};
+    std::size_t have = 0;
+    while (file.fd_.is_open() && have < bytes.size()) {
+        const ssize_t got = ::pread(file.fd_.get(), bytes.data() + have, bytes.size() - have,
+                                    offset + static_cast<off_t>(have));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) fail(failure_text::bad_file_mode, file.name());
+        if (got == 0) break;
+        have += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+namespace {
+
 template <typename Value>
 void write_value(RecordFile& file, int fd, std::int64_t record, Value value) {
     static_assert(std::endian::native == std::endian::little, "record files are little-endian");
@@ -165,94 +205,24 @@ void write_value(RecordFile& file, int fd, std::int64_t record, Value value) {
 
 }  // namespace
 
-bool is_bare_name(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
-}
-
-RecordFile::RecordFile(RecordFile&& other) noexcept : fd_(other.fd_), name_(std::move(other.name_)) {
-    other.fd_ = -1;
-}
-
-RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
-    if (this != &other) {
-        close_file(*this);
-        fd_ = other.fd_;
-        name_ = std::move(other.name_);
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
-RecordFile::~RecordFile() { close_file(*this); }
-
-RecordFile open_records(const std::string& name) {
-    RecordFile file;
-    file.fd_ = open_or_fail(name, O_RDWR | O_CREAT);
-    file.name_ = name;
-    return file;
-}
-
-std::int16_t read_record(RecordFile& file, std::int64_t record) {
-    require_open(file);
-    const off_t offset = record_offset(record, file.name());
-    // Bytes beyond the end stay 0.
-    std::array<std::uint8_t, 2> bytes{};
-    std::size_t have = 0;
-    while (have < bytes.size()) {
-        const ssize_t got = ::pread(file.fd_, bytes.data() + have, bytes.size() - have,
-                                    offset + static_cast<off_t>(have));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) fail(failure_text::bad_file_mode, file.name());
-        if (got == 0) break;
-        have += static_cast<std::size_t>(got);
-    }
-    return static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));
-}
-
 void write_record(RecordFile& file, std::int64_t record, std::int16_t value) {
-    require_open(file);
-    write_value(file, file.fd_, record, value);
+    if (!file.is_open() || !file.staged_) fail(failure_text::illegal_function_call, file.name());
+    write_value(file, file.fd_.get(), record, value);
 }
 
 void write_record_single(RecordFile& file, std::int64_t record, float value) {
-    require_open(file);
-    write_value(file, file.fd_, record, value);
+    if (!file.is_open() || !file.staged_) fail(failure_text::illegal_function_call, file.name());
+    write_value(file, file.fd_.get(), record, value);
 }
 
 void close_file(RecordFile& file) {
-    if (file.fd_ >= 0) ::close(file.fd_);
-    file.fd_ = -1;
-}
-
-StagedFile::StagedFile(StagedFile&& other) noexcept
-    : target_(std::move(other.target_)), temporary_(std::exchange(other.temporary_, {})) {}
-
-StagedFile::~StagedFile() {
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
-}
-
-void StagedFile::commit() {
-    if (temporary_.empty()) fail(failure_text::illegal_function_call, target_);
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        fail(name_failure(errno, failure_text::disk_full), target_);
-    }
-    temporary_.clear();
-}
-
-// The bytes go to a temporary file that is renamed over the target only
-// once every one of them is on disk, so a failure at any point leaves the
-// old file as it was.
-StagedFile stage_whole_file(const std::string& name, std::span<const std::uint8_t> bytes) {
-    require_bare_name(name);
-    std::string temporary(temporary_name_pattern);
-    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (fd.get() < 0) fail(failure_text::disk_full, name);
-    StagedFile staged(name, temporary);
-    if (::fchmod(fd.get(), new_file_mode(name)) != 0) fail(failure_text::disk_full, name);
-    write_at(fd.get(), 0, bytes, name);
-    if (::fsync(fd.get()) != 0 || !fd.close()) fail(failure_text::disk_full, name);
-    return staged;
+    file.fd_.close();
+    file.open_ = false;
+    if (!file.staged_) return;
+    // Taken out first: a commit that fails drops the change.
+    StagedFile staged = std::move(*file.staged_);
+    file.staged_.reset();
+    staged.commit();
 }
 
 StagedFile stage_numbers(const std::string& name, std::span<const std::int64_t> numbers) {
@@ -266,7 +236,8 @@ void write_numbers(const std::string& name, std::span<const std::int64_t> number
 }
 
 std::vector<std::int32_t> read_numbers(const std::string& name, std::size_t count) {
-    BinaryFile file(name, O_RDONLY);
+    BinaryFile file(name, false);
+    if (file.file_length() > longest_number_file) fail(failure_text::bad_file_mode, name);
     std::vector<std::int32_t> numbers;
     while (numbers.size() < count) {
         // Blanks and line ends before a number are skipped, so blank lines are too.
@@ -276,8 +247,7 @@ std::vector<std::int32_t> read_numbers(const std::string& name, std::size_t coun
             c = file.read_byte();
         }
         // The value runs to a comma, a line end or the end of the file. Only
-        // its start is kept: no number text is longer, and a line of any
-        // length costs no memory.
+        // its start is kept: no number text is longer.
         std::string value;
         while (c != ',' && c != '\r' && c != '\n') {
             if (value.size() < longest_number_text) value += static_cast<char>(c);
@@ -289,31 +259,6 @@ std::vector<std::int32_t> read_numbers(const std::string& name, std::size_t coun
     return numbers;
 }
 
-BinaryFile::BinaryFile(BinaryFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      length_(other.length_),
-      position_(other.position_),
-      block_(std::move(other.block_)),
-      block_start_(other.block_start_),
-      name_(std::move(other.name_)) {}
-
-BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-        length_ = other.length_;
-        position_ = other.position_;
-        block_ = std::move(other.block_);
-        block_start_ = other.block_start_;
-        name_ = std::move(other.name_);
-    }
-    return *this;
-}
-
-BinaryFile::~BinaryFile() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
 std::uint8_t BinaryFile::read_byte() {
     if (position_ >= length_) return 0;
     if (position_ < block_start_ || position_ - block_start_ >= block_.size()) {
@@ -321,7 +266,7 @@ std::uint8_t BinaryFile::read_byte() {
         block_.resize(block_length);
         std::size_t have = 0;
         while (have < block_length) {
-            const ssize_t got = ::pread(fd_, block_.data() + have, block_length - have,
+            const ssize_t got = ::pread(fd_.get(), block_.data() + have, block_length - have,
                                         static_cast<off_t>(position_ + have));
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) fail(failure_text::bad_file_mode, name_);
@@ -338,17 +283,26 @@ std::uint8_t BinaryFile::read_byte() {
     return block_[static_cast<std::size_t>(position_++ - block_start_)];
 }
 
-BinaryFile::BinaryFile(const std::string& name, int open_flags)
-    : fd_(open_or_fail(name, open_flags)), name_(name) {
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) fail(failure_text::bad_file_mode, name);
-    length_ = static_cast<std::uint64_t>(info.st_size);
+BinaryFile::BinaryFile(const std::string& name, bool create_missing) : name_(name) {
+    require_bare_name(name);
+    fd_ = open_to_read(name);
+    if (fd_.is_open()) {
+        length_ = length_of(fd_.get(), name);
+        return;
+    }
+    if (!create_missing) fail(failure_text::file_not_found, name);
+    // Created exclusively, so never through a link: a link that leads
+    // nowhere, or a file made meanwhile, is not created and reads as empty.
+    announce_file_step("create", name);
+    const FileDescriptor created(::open(name.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!created.is_open() && errno != EEXIST && errno != ELOOP) fail(write_failure_text(errno), name);
 }
 
-BinaryFile open_binary(const std::string& name) { return BinaryFile(name, O_RDONLY | O_CREAT); }
+BinaryFile open_binary(const std::string& name) { return BinaryFile(name, true); }
 
 std::size_t load_image_file(const std::string& name, std::span<std::uint8_t> storage) {
-    FileDescriptor fd(open_or_fail(name, O_RDONLY));
+    const FileDescriptor fd = open_existing(name);
+    if (length_of(fd.get(), name) > image_header_length + longest_image_data) fail(failure_text::bad_file_mode, name);
     const std::vector<std::uint8_t> bytes = read_up_to(fd.get(), image_header_length + longest_image_data, name);
     if (bytes.size() < image_header_length) fail(failure_text::bad_file_mode, name);
     // The mark and the two source words are not checked.

@@ -4,30 +4,36 @@
 //
 // Names are bare file names: one with a path, ".", "..", an empty one or one
 // with a NUL inside is refused with "Bad file name" before anything is opened,
-// and so is one the file system refuses as too long. Every other write that
-// fails ends in "Disk full". Whole-file writes (number files and image files)
-// go to a temporary file of a short name of its own in the current directory
-// that is renamed over the target only when complete, so a failed write
-// leaves the old file whole, and any name the file system takes can be
-// written.
+// and so is one the file system refuses as too long. Only regular files are
+// read: a folder, a named pipe or a device is refused with "Bad file mode"
+// at once, never waited on. A write that the disk cannot hold ends in "Disk full", one the
+// system refuses (a read-only file or folder) in "Permission denied".
+//
+// Every write goes to a staged file (staged_files.h) that replaces its target
+// only when complete, so a failed or interrupted write leaves the old file
+// whole, and nothing is ever written through a link: a link in the folder is
+// read through, and a write replaces the link itself.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "machine/staged_files.h"
+
 namespace krz {
 
 inline constexpr std::size_t record_length = 128;
 
-// A name of a file in the current directory alone: not empty, not "." or
-// "..", and with neither a "/" nor a NUL inside.
-bool is_bare_name(std::string_view name);
-
-// An open file of 128-byte records (RAII: closed at the latest when destroyed).
+// An open file of 128-byte records (RAII). Opened to read, it reads the file
+// as it is. Opened to change, it works on a staged copy of the file that
+// replaces it at close_file: the records written between the open and the
+// close land together or, when anything fails or the file is destroyed
+// without close_file, not at all.
 class RecordFile {
 public:
     RecordFile() = default;
@@ -37,21 +43,28 @@ public:
     RecordFile& operator=(const RecordFile&) = delete;
     ~RecordFile();
 
-    bool is_open() const { return fd_ >= 0; }
+    bool is_open() const { return open_; }
     const std::string& name() const { return name_; }
 
 private:
     friend RecordFile open_records(const std::string& name);
+    friend RecordFile open_records_to_read(const std::string& name);
     friend std::int16_t read_record(RecordFile& file, std::int64_t record);
     friend void write_record(RecordFile& file, std::int64_t record, std::int16_t value);
     friend void write_record_single(RecordFile& file, std::int64_t record, float value);
     friend void close_file(RecordFile& file);
-    int fd_ = -1;
+    FileDescriptor fd_;          // the file read, or the staged copy; none for a missing file read
+    std::optional<StagedFile> staged_;
+    bool open_ = false;
     std::string name_;
 };
 
-// Opens for reading and writing; creates an empty file when none exists.
+// Opens the file to change it; a missing file starts empty and is created by
+// close_file. A file that may not be written: "Permission denied".
 RecordFile open_records(const std::string& name);
+// Opens the file to read it only; a missing file reads as empty and is not
+// created.
+RecordFile open_records_to_read(const std::string& name);
 // The 2 bytes at (n - 1) * 128 as a signed 16-bit LE value; bytes beyond the
 // end read as 0. n below 1 fails with "Bad record number".
 std::int16_t read_record(RecordFile& file, std::int64_t record);
@@ -59,54 +72,29 @@ std::int16_t read_record(RecordFile& file, std::int64_t record);
 void write_record(RecordFile& file, std::int64_t record, std::int16_t value);
 // Writes exactly 4 bytes (an IEEE single, LE) at the record's start.
 void write_record_single(RecordFile& file, std::int64_t record, float value);
+// Closes the file; a file opened to change replaces the old one now.
 void close_file(RecordFile& file);
-
-// A whole file written to disk under a temporary name, waiting to be put in
-// place of its target. A staged file never committed is removed when it is
-// destroyed, so several files can be staged and then committed together:
-// when any of them fails to stage, none of the targets changes. Failures
-// name the target, never the temporary name.
-class StagedFile {
-public:
-    StagedFile(StagedFile&& other) noexcept;
-    StagedFile& operator=(StagedFile&&) = delete;
-    StagedFile(const StagedFile&) = delete;
-    StagedFile& operator=(const StagedFile&) = delete;
-    ~StagedFile();
-
-    // Renames the temporary file over the target.
-    void commit();
-
-private:
-    friend StagedFile stage_whole_file(const std::string& name, std::span<const std::uint8_t> bytes);
-    StagedFile(std::string target, std::string temporary)
-        : target_(std::move(target)), temporary_(std::move(temporary)) {}
-    std::string target_;
-    std::string temporary_;  // empty once committed or moved from
-};
-
-// Writes the bytes, synced, to a new temporary file for the named target.
-StagedFile stage_whole_file(const std::string& name, std::span<const std::uint8_t> bytes);
 
 // One number a line in the file form, each line ended by CR LF.
 void write_numbers(const std::string& name, std::span<const std::int64_t> numbers);
 StagedFile stage_numbers(const std::string& name, std::span<const std::int64_t> numbers);
 // count numbers, each ended by a comma, a line end or the end of the file;
 // blanks before a number are skipped. Values come back as whole numbers.
-// A missing file: "File not found"; too few numbers: "Input past end of file".
+// A missing file: "File not found"; too few numbers: "Input past end of file";
+// a file longer than any number file could be: "Bad file mode", at once.
 std::vector<std::int32_t> read_numbers(const std::string& name, std::size_t count);
 
-// An open binary input file (RAII). Created empty when missing. Bytes are
+// An open binary input file (RAII). Created empty when missing (never through
+// a link: a link that leads nowhere reads as an empty file). Bytes are
 // read from the file as they are asked for, a block at a time, so a program
 // that reads only the start of a huge file holds only that block.
 class BinaryFile {
 public:
     BinaryFile() = default;
-    BinaryFile(BinaryFile&& other) noexcept;
-    BinaryFile& operator=(BinaryFile&& other) noexcept;
+    BinaryFile(BinaryFile&& other) noexcept = default;
+    BinaryFile& operator=(BinaryFile&& other) noexcept = default;
     BinaryFile(const BinaryFile&) = delete;
     BinaryFile& operator=(const BinaryFile&) = delete;
-    ~BinaryFile();
 
     std::uint64_t file_length() const { return length_; }
     bool at_end() const { return position_ >= length_; }
@@ -117,9 +105,10 @@ public:
 private:
     friend BinaryFile open_binary(const std::string& name);
     friend std::vector<std::int32_t> read_numbers(const std::string& name, std::size_t count);
-    // Opens with the given open(2) flags; a file that is not a regular one: "Bad file mode".
-    BinaryFile(const std::string& name, int open_flags);
-    int fd_ = -1;
+    // Opens to read; a missing file is created empty when create_missing is
+    // set, and fails with "File not found" otherwise.
+    BinaryFile(const std::string& name, bool create_missing);
+    FileDescriptor fd_;  // none for a missing file read as empty
     std::uint64_t length_ = 0;
     std::uint64_t position_ = 0;
     std::vector<std::uint8_t> block_;  // the bytes from block_start_ on
@@ -130,7 +119,8 @@ BinaryFile open_binary(const std::string& name);
 
 // Reads the 7-byte header and exactly L data bytes into the start of the
 // storage; bytes beyond the storage are read and discarded. Returns L.
-// Missing: "File not found"; short: "Bad file mode".
+// Missing: "File not found"; short, or longer than any image file can be
+// (looked at before reading): "Bad file mode".
 std::size_t load_image_file(const std::string& name, std::span<std::uint8_t> storage);
 // Writes 253, two zero source words, L = count and the first count bytes.
 void save_image_file(const std::string& name, std::span<const std::uint8_t> storage, std::size_t count);

@@ -14,6 +14,7 @@
 #include "machine/machine.h"
 #include "machine/screen.h"
 #include "machine/sibling_programs.h"
+#include "machine/staged_files.h"
 
 // How a hand-over reaches the next program: the harness unwinds this program
 // completely (files closed, driver shut down), then execs the named program
@@ -102,6 +103,9 @@ RunOutcome run_on_driver(Program program, Driver& driver, Screen* final_screen) 
 int program_main(const ProgramInfo& info, Program program, int argc, const char* const* argv, DriverMaker make) {
     const ArgumentAnswer arguments = read_arguments(info, argc, argv, std::cout, std::cerr);
     if (!arguments.run) return arguments.status;
+    // Writes a kill cut short are finished, and their leftovers cleared,
+    // before the program reads anything.
+    finish_interrupted_writes();
     const std::string_view program_name = info.name;
     std::unique_ptr<Driver> driver = make(program_name, arguments.window);
     if (!driver) return exit_no_driver;

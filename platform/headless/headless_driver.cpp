@@ -96,11 +96,19 @@ std::vector<std::string_view> words(std::string_view text) {
     return out;
 }
 
+std::string_view trim_start(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    return first == std::string_view::npos ? std::string_view{} : text.substr(first);
+}
+
 // One line that is neither blank nor a comment; "" when it is good, otherwise the reason.
+// A tab counts as a blank between the command and what follows it.
 std::string parse_line(std::string_view line, ScriptLine& out) {
-    const std::size_t space = line.find(' ');
-    const std::string_view command = line.substr(0, space);
-    const std::string_view rest = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
+    const std::size_t blank = line.find_first_of(" \t");
+    const std::string_view command = line.substr(0, blank);
+    const std::string_view after = blank == std::string_view::npos ? std::string_view{} : line.substr(blank + 1);
+    // Only type keeps its blanks: everything after its separator is typed.
+    const std::string_view rest = command == "type" ? after : trim_start(after);
     out.source = std::string(line);
     if (command == "type") {
         // Everything after "type " counts, spaces too.

@@ -1,6 +1,8 @@
 // The screen as files: a PNG of the frame and a UTF-8 text grid.
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -15,8 +17,12 @@ namespace krz {
 
 namespace {
 
+// Never through a link: a shot's name that is a link (one planted where a
+// screenshot goes, say) is refused rather than followed out of the folder.
 void write_bytes(const std::string& file, const void* data, std::size_t size) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(file.c_str(), "wb"), std::fclose);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(fd >= 0 ? ::fdopen(fd, "wb") : nullptr, std::fclose);
+    if (fd >= 0 && !out) ::close(fd);
     if (!out || std::fwrite(data, 1, size, out.get()) != size) fail(failure_text::disk_full, file);
     if (std::fclose(out.release()) != 0) fail(failure_text::disk_full, file);
 }

@@ -556,7 +556,11 @@ void WindowDriver::save_screenshot(const Screen& screen) const {
         std::snprintf(suffix, sizeof suffix, "-%03d.png", number);
         const std::string name = program_name_ + suffix;
         std::error_code error;
-        if (std::filesystem::exists(name, error) || error) continue;
+        // A link, even one leading nowhere, takes its name: nothing is written through it.
+        const std::filesystem::file_status status = std::filesystem::symlink_status(name, error);
+        if (std::filesystem::exists(status) || (error && status.type() != std::filesystem::file_type::not_found)) {
+            continue;
+        }
         try {
             write_screen_png(screen, name);
         } catch (const Failure& failure) {

@@ -50,9 +50,8 @@ TEST(ConverterCommand, StartsTheProgramBesideTheEditor) {
 }
 
 // The file ends inside room 55, in front of row 5, and may not grow: the save
-// writes rows 1 to 4, fails on row 5 with "Disk full" and stops. What it
-// wrote stays; nothing else of the file changes.
-TEST(FailedSave, StopsWithDiskFullKeepingWhatWasWritten) {
+// fails on row 5 with "Disk full" and stops, and the file is as it was.
+TEST(FailedSave, StopsWithDiskFullLeavingTheFileAsItWas) {
     ScratchDir dir;
     write_editor_pictures(1);
     const std::size_t length = static_cast<std::size_t>(record_number(55, 5, 1) - 1) * record_length;
@@ -70,14 +69,8 @@ TEST(FailedSave, StopsWithDiskFullKeepingWhatWasWritten) {
         run_program_process(lone_editor(), open_room_editor() + keys("right") + typed("K") + typed("S"), length);
     EXPECT_EQ(end.status, exit_failed);
     EXPECT_NE(end.errors.find("Disk full"), std::string::npos) << end.errors;
-
-    std::vector<std::uint8_t> expected = stored;
-    // Rows 1 to 4 of room 55 were written back: the codes as loaded (0xABAB)
-    // and the new 18 in row 1, column 2.
-    const std::size_t code_18 = static_cast<std::size_t>(record_number(55, 1, 2) - 1) * record_length;
-    expected[code_18] = 18;
-    expected[code_18 + 1] = 0;
-    EXPECT_EQ(read_file("levels.001"), expected);
+    // A room lands whole or not at all: nothing of it was written.
+    EXPECT_EQ(read_file("levels.001"), stored);
 }
 
 }  // namespace

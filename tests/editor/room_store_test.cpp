@@ -9,7 +9,9 @@
 
 #include "episode/picture.h"
 #include "editor/pictures.h"
+#include "machine/files.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/stopped_writes.h"
 
 namespace krz::test {
 namespace {
@@ -40,6 +42,49 @@ TEST_F(RoomStore, CarriesOnlyTheNonZeroBufferEntries) {
     EXPECT_EQ(state.carry, Carry::from_left) << "a load leaves the carry direction";
     editor_load_room(state);
     EXPECT_EQ(state.room_grid, expected) << "and loads the same grid again";
+}
+
+// A room save stopped at each step that changes the disk, in turn: killed
+// on the spot, or with that step failing. The room is all old or all new,
+// every other byte of the file as it was, and nothing of ours is left after
+// the next start.
+TEST_F(RoomStore, ASaveStoppedAtAnyStepLeavesTheRoomAllOldOrAllNew) {
+    std::vector<std::uint8_t> level(static_cast<std::size_t>(level_records) * record_length);
+    for (std::size_t i = 0; i < level.size(); ++i) level[i] = static_cast<std::uint8_t>(i * 7 % 251);
+    for (const Stop stop : {Stop::kill, Stop::failure}) {
+        int olds = 0;
+        int news = 0;
+        int step = 1;
+        for (;; ++step) {
+            SCOPED_TRACE((stop == Stop::kill ? "killed at step " : "failing at step ") + std::to_string(step));
+            write_file("levels.001", level);
+            state.current_room = 55;
+            state.room_grid = filled_room(3);
+            const bool stopped = run_stopped_at_step(stop, step, [this] { editor_save_room(state); });
+            finish_interrupted_writes();  // the next start
+            std::vector<std::uint8_t> after = read_file("levels.001");
+            ASSERT_EQ(after.size(), level.size());
+            const RoomGrid room = read_room("levels.001", 55);
+            if (room == filled_room(3)) {
+                ++news;
+                for (int row = 1; row <= room_rows; ++row) {
+                    for (int column = 1; column <= room_columns; ++column) {
+                        const auto at = static_cast<std::size_t>(record_number(55, row, column) - 1) * record_length;
+                        after[at] = level[at];
+                        after[at + 1] = level[at + 1];
+                    }
+                }
+            } else {
+                ++olds;
+            }
+            EXPECT_EQ(after, level) << "only the room's codes may change, and only all together";
+            EXPECT_EQ(leftover_names(), std::vector<std::string>{});
+            if (!stopped) break;
+        }
+        EXPECT_GT(step, records_per_room) << "each record is a step of its own";
+        EXPECT_GT(olds, 0);
+        EXPECT_GT(news, 0);
+    }
 }
 
 TEST_F(RoomStore, ReceivesEachDirectionOnItsOwnEdge) {

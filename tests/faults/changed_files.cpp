@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <filesystem>
 
@@ -15,6 +17,9 @@ const char* change_name(FileChange change) {
         case FileChange::emptied: return "emptied";
         case FileChange::halved: return "halved";
         case FileChange::folder_in_its_place: return "folder";
+        case FileChange::pipe_in_its_place: return "pipe";
+        case FileChange::grown_huge: return "huge";
+        case FileChange::read_only: return "read_only";
     }
     return "";
 }
@@ -34,6 +39,16 @@ void apply_change(const std::string& file, FileChange change) {
         case FileChange::folder_in_its_place:
             fs::remove(file);
             fs::create_directories(file + "/inside");
+            break;
+        case FileChange::pipe_in_its_place:
+            fs::remove(file);
+            ::mkfifo(file.c_str(), 0644);
+            break;
+        case FileChange::grown_huge:
+            fs::resize_file(file, std::uintmax_t{2} << 30);  // sparse
+            break;
+        case FileChange::read_only:
+            fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
             break;
     }
 }

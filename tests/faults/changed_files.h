@@ -9,8 +9,10 @@
 
 namespace krz::test {
 
-// What can become of a file between two runs.
-enum class FileChange { vanished, emptied, halved, folder_in_its_place };
+// What can become of a file between two runs. A pipe has no writer; a
+// read-only file is run on by a user who may not write it (root runs as
+// nobody, in a folder nobody may write).
+enum class FileChange { vanished, emptied, halved, folder_in_its_place, pipe_in_its_place, grown_huge, read_only };
 const char* change_name(FileChange change);
 void apply_change(const std::string& file, FileChange change);
 

@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangedFile{"tank.gif", emptied, "Not a GIF: STOP", "stop_program"},
                       // Cut short, the raster reads as zeros until the code table overflows.
                       ChangedFile{"tank.gif", halved, "Subscript out of range", "decode"},
-                      ChangedFile{"tank.gif", folder_in_its_place, "File not found"},
+                      ChangedFile{"tank.gif", folder_in_its_place, "Bad file mode"},
+                      ChangedFile{"tank.gif", pipe_in_its_place, "Bad file mode"},
                       ChangedFile{"tankn.grf", folder_in_its_place, "Disk full"},
                       ChangedFile{"tankn.siz", folder_in_its_place, "Disk full"}),
     [](const auto& test_case) { return changed_file_name(test_case.param); });

@@ -55,12 +55,13 @@ TEST_P(EditorSaveOnAFullDisk, StopsWithDiskFullAndKeepsEveryRecordNotBeingWritte
 INSTANTIATE_TEST_SUITE_P(Limits, EditorSaveOnAFullDisk,
                          ::testing::Values(offset_of(55, 1, 1), offset_of(55, 5, 1), 0));
 
-// Initialising the episode with the disk full part-way (also inside a
-// record's 4 bytes): the records beyond keep all their bytes, the records
-// before keep their bytes 4 to 127, and the file is not shortened.
+// Initialising the episode with the disk full: each room lands whole or not
+// at all. A file that cannot be copied once more is left as it was; a new
+// file that may grow only so far holds every room before the one that did
+// not fit, cleared, and nothing of that one.
 class LevelInitialisationOnAFullDisk : public ::testing::TestWithParam<std::size_t> {};
 
-TEST_P(LevelInitialisationOnAFullDisk, StopsWithDiskFullAndKeepsEveryRecordNotBeingWritten) {
+TEST_P(LevelInitialisationOnAFullDisk, StopsWithDiskFullAndKeepsEveryRoomWholeOrUntouched) {
     ScratchDir dir;
     write_editor_pictures(1);
     const std::vector<std::uint8_t> level = patterned_level_file();
@@ -70,30 +71,26 @@ TEST_P(LevelInitialisationOnAFullDisk, StopsWithDiskFullAndKeepsEveryRecordNotBe
     const ProcessEnd end = run_program_process(
         KRZEDIT_PATH, start_editor() + menu_choice("I") + typed("y") + keys("enter"), limit);
     expect_failure(end, "Disk full", "levels.001");
-
-    const std::vector<std::uint8_t> after = read_file("levels.001");
-    ASSERT_EQ(after.size(), level.size());
-    const std::size_t written_record = limit / record_length;  // the one the failure met, from 0
-    for (std::size_t i = 0; i < level.size(); ++i) {
-        const std::size_t record = i / record_length;
-        const bool may_change = i % record_length < 4 && record <= written_record;
-        if (!may_change && after[i] != level[i]) {
-            ADD_FAILURE() << "byte " << i << " of record " << record + 1 << " changed";
-            break;
-        }
-    }
-    for (std::size_t record = 0; record < written_record; ++record) {
-        for (std::size_t i = 0; i < 4; ++i) ASSERT_EQ(after[record * record_length + i], 0) << record + 1;
-    }
+    EXPECT_EQ(read_file("levels.001"), level);
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, LevelInitialisationOnAFullDisk,
                          ::testing::Values(0, offset_of(50, 1, 1), offset_of(50, 3, 7) + 2));
 
+TEST(LevelInitialisationOfANewFileOnAFullDisk, KeepsTheRoomsBeforeTheOneThatDidNotFit) {
+    ScratchDir dir;
+    write_editor_pictures(1);
+    const ProcessEnd end = run_program_process(
+        KRZEDIT_PATH, start_editor() + menu_choice("I") + typed("y") + keys("enter"), offset_of(50, 3, 7) + 2);
+    expect_failure(end, "Disk full", "levels.001");
+    EXPECT_EQ(read_file("levels.001"), std::vector<std::uint8_t>(offset_of(50, 1, 1) - record_length + 4, 0));
+}
+
 // ---- files changed between runs ----
 
 // A first run saves room 55 with a code placed; then one file the editor
-// reads changes before the next run opens the room again.
+// reads changes before the next run opens the room again, changes it and
+// saves it.
 class EditorFileChangedBetweenRuns : public ::testing::TestWithParam<ChangedFile> {};
 
 TEST_P(EditorFileChangedBetweenRuns, EndsInTheFailureOfThatFileOrEditsOn) {
@@ -104,7 +101,8 @@ TEST_P(EditorFileChangedBetweenRuns, EndsInTheFailureOfThatFileOrEditsOn) {
 
     const ChangedFile& changed = GetParam();
     apply_change(changed.file, changed.change);
-    const ProcessEnd end = run_program_process(KRZEDIT_PATH, open_room_editor() + keys("right") + typed("2"));
+    const ProcessEnd end = run_program_process(KRZEDIT_PATH, open_room_editor() + keys("right") + typed("2") + typed("S"),
+                                               std::nullopt, changed.change == FileChange::read_only);
     expect_run_meets(end, changed);
 }
 
@@ -113,11 +111,16 @@ INSTANTIATE_TEST_SUITE_P(
     Files, EditorFileChangedBetweenRuns,
     ::testing::Values(ChangedFile{"levels.001", vanished, nullptr},
                       ChangedFile{"levels.001", halved, nullptr},
-                      ChangedFile{"levels.001", folder_in_its_place, "File not found"},
+                      ChangedFile{"levels.001", folder_in_its_place, "Bad file mode"},
+                      ChangedFile{"levels.001", pipe_in_its_place, "Bad file mode"},
+                      // Read, edited, and refused where it would be written.
+                      ChangedFile{"levels.001", read_only, "Permission denied"},
                       ChangedFile{"sqwall01.001", vanished, "File not found"},
                       ChangedFile{"sqwall01.001", emptied, "Bad file mode"},
                       ChangedFile{"sqwall01.001", halved, "Bad file mode"},
                       ChangedFile{"sqwall01.001", folder_in_its_place, "Bad file mode"},
+                      ChangedFile{"sqwall01.001", pipe_in_its_place, "Bad file mode"},
+                      ChangedFile{"sqwall01.001", grown_huge, "Bad file mode"},
                       ChangedFile{"title2.123", halved, "Bad file mode"}),
     [](const auto& test_case) { return changed_file_name(test_case.param); });
 

@@ -71,7 +71,8 @@ TEST_P(GameFileChangedBetweenRuns, EndsInTheFailureOfThatFileOrPlaysOn) {
 
     const ChangedFile& changed = GetParam();
     apply_change(changed.file, changed.change);
-    const ProcessEnd end = run_program_process(KRZ1_PATH, resume_game() + key_line("left") + wait_ticks(5));
+    const ProcessEnd end = run_program_process(KRZ1_PATH, resume_game() + key_line("left") + wait_ticks(5),
+                                               std::nullopt, changed.change == FileChange::read_only);
     expect_run_meets(end, changed);
 }
 
@@ -82,19 +83,28 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangedFile{"savegame.001", emptied, "Input past end of file"},
                       ChangedFile{"savegame.001", halved, "Input past end of file"},
                       ChangedFile{"savegame.001", folder_in_its_place, "Bad file mode"},
+                      ChangedFile{"savegame.001", pipe_in_its_place, "Bad file mode"},
+                      ChangedFile{"savegame.001", grown_huge, "Bad file mode"},
+                      ChangedFile{"savegame.001", read_only, nullptr},
                       ChangedFile{"robostat.001", vanished, "File not found"},
                       ChangedFile{"robostat.001", emptied, "Bad file mode"},
                       ChangedFile{"robostat.001", halved, "Bad file mode"},
                       ChangedFile{"robostat.001", folder_in_its_place, "Bad file mode"},
+                      ChangedFile{"robostat.001", pipe_in_its_place, "Bad file mode"},
+                      ChangedFile{"robostat.001", grown_huge, "Bad file mode"},
                       ChangedFile{"tankn.001", vanished, "File not found"},
                       ChangedFile{"tankn.001", emptied, "Bad file mode"},
                       ChangedFile{"tankn.001", halved, "Bad file mode"},
                       ChangedFile{"tankn.001", folder_in_its_place, "Bad file mode"},
+                      ChangedFile{"tankn.001", pipe_in_its_place, "Bad file mode"},
+                      ChangedFile{"tankn.001", grown_huge, "Bad file mode"},
                       ChangedFile{"menu01.123", halved, "Bad file mode"},
                       // The level file is only read: a missing or short one reads as empty rooms.
                       ChangedFile{"levels.001", vanished, nullptr},
                       ChangedFile{"levels.001", halved, nullptr},
-                      ChangedFile{"levels.001", folder_in_its_place, "File not found"}),
+                      ChangedFile{"levels.001", folder_in_its_place, "Bad file mode"},
+                      ChangedFile{"levels.001", pipe_in_its_place, "Bad file mode"},
+                      ChangedFile{"levels.001", read_only, nullptr}),
     [](const auto& test_case) { return changed_file_name(test_case.param); });
 
 }  // namespace

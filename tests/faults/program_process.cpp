@@ -18,7 +18,7 @@
 namespace krz::test {
 
 ProcessEnd run_program_process(const std::string& program, const std::string& script,
-                               std::optional<rlim_t> file_size_limit) {
+                               std::optional<rlim_t> file_size_limit, bool as_other_user) {
     write_file("script.txt", script);
     // Standard error comes through a pipe: a file would fall under the limit too.
     int errors[2];
@@ -32,6 +32,11 @@ ProcessEnd run_program_process(const std::string& program, const std::string& sc
             signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
             const rlimit limit{*file_size_limit, *file_size_limit};
             setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (as_other_user && geteuid() == 0) {
+            constexpr uid_t nobody = 65534;
+            chmod(".", 0755);  // nobody may look in, not write
+            if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(125);
         }
         alarm(60);  // survives the exec: a program that hangs is ended by SIGALRM
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));

@@ -19,9 +19,10 @@ struct ProcessEnd {
 };
 
 // The script goes to "script.txt" in the current folder. A process still
-// running after a minute is ended.
+// running after a minute is ended. With as_other_user, root runs the program
+// as nobody, for whom the files and the folder are read-only.
 ProcessEnd run_program_process(const std::string& program, const std::string& script,
-                               std::optional<rlim_t> file_size_limit = std::nullopt);
+                               std::optional<rlim_t> file_size_limit = std::nullopt, bool as_other_user = false);
 
 // Expects the failure path: exit status 1 and a line of standard error that is
 // the failure text naming the file.

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "machine/staged_files.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/stopped_writes.h"
 
 namespace krz::test {
 namespace {
@@ -46,11 +48,12 @@ TEST_P(SavedGameTest, QuitAndSaveOnTheFirstTickWritesTheNewGame) {
     EXPECT_EQ(robostat[0], 253);
     EXPECT_EQ(robostat[5] | (robostat[6] << 8), 216);
     EXPECT_EQ(std::count(robostat.begin() + 7, robostat.end(), 0), 216);
-    // Only this episode's slot, and nothing staged left behind.
+    // Only this episode's slot, and nothing staged left behind; the level
+    // file is only read, so a missing one is not created.
     int files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++files;
     const int pictures = 28;
-    EXPECT_EQ(files, pictures + 3) << "pictures, the level file and the two saved-game files";
+    EXPECT_EQ(files, pictures + 2) << "pictures and the two saved-game files";
 }
 
 TEST_P(SavedGameTest, ResumeRestoresPlaceKeysStrengthAndDestroyedOrbs) {
@@ -160,6 +163,46 @@ TEST(SaveSlots, ASaveThatCannotBeWrittenFailsWithDiskFullNamingThePlayersFile) {
     // savegame.001 is as it was, and nothing staged was left behind.
     EXPECT_EQ(read_file("savegame.001"), saved_before);
     EXPECT_EQ(folder_names(), names_before);
+}
+
+// The save stopped at each step that changes the disk, in turn: killed on
+// the spot, or with that step failing. After the next start the slot is
+// the old one or the new one, both files of it, and nothing of ours is left.
+TEST(SaveSlots, ASaveStoppedAtAnyStepLeavesTheOldSlotOrTheNewOneWhole) {
+    const SavedGame old_slot{.room = 12, .tank_y = 100, .tank_x = 200, .keys = {2, 3, 1, 2}, .strength = 97,
+                             .destroyed_rooms = {12, 40}};
+    const std::vector<std::string> old_lines = numbers({12, 100, 200, 2, 3, 1, 2, 97});
+    const std::vector<std::string> new_lines = numbers({55, 70, 75, 1, 1, 1, 1, 123});
+    for (const Stop stop : {Stop::kill, Stop::failure}) {
+        int olds = 0;
+        int news = 0;
+        int step = 1;
+        for (;; ++step) {
+            SCOPED_TRACE((stop == Stop::kill ? "killed at step " : "failing at step ") + std::to_string(step));
+            ScratchDir scratch;
+            write_game_pictures(1);
+            write_saved_game(1, old_slot);
+            const std::vector<int> old_orbs = saved_orb_table(1);
+            const bool stopped = run_stopped_at_step(stop, step, [] {
+                run_game(1, start_new_game() + quit_and_answer("y") + wait_polls(3));
+            });
+            finish_interrupted_writes();  // the next start
+            const std::vector<std::string> lines = saved_lines(1);
+            const std::vector<int> orbs = saved_orb_table(1);
+            if (lines == old_lines && orbs == old_orbs) {
+                ++olds;
+            } else if (lines == new_lines && orbs == std::vector<int>(108, 0)) {
+                ++news;
+            } else {
+                ADD_FAILURE() << "the slot is neither the old one nor the new one";
+            }
+            EXPECT_EQ(leftover_names(), std::vector<std::string>{});
+            if (!stopped) break;
+        }
+        EXPECT_GT(step, 10) << "the save takes its steps through the file services";
+        EXPECT_GT(olds, 0);
+        EXPECT_GT(news, 1) << "a kill after the intent record is finished by the next start";
+    }
 }
 
 struct BadSave {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -94,6 +96,38 @@ TEST(PlayerFolder, FollowsXdgDataHomeThenHome) {
     EXPECT_NE(player_folder(1, "", "").error, "");
 }
 
+// What is ignored is said, naming the variable; what is missing too.
+TEST(PlayerFolder, NamesTheVariableItIgnoresOrMisses) {
+    struct Case {
+        const char* xdg_data_home;
+        const char* home;
+        std::vector<std::string> notes;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"/data", "/home/p", {}, ""},
+        {"", "/home/p", {}, ""},
+        {"data", "/home/p", {"XDG_DATA_HOME \"data\" is not an absolute path: ignored, as the XDG rules say"}, ""},
+        {nullptr, nullptr, {}, "no folder for the player's files: XDG_DATA_HOME is not set and HOME is not set"},
+        {"data", nullptr,
+         {"XDG_DATA_HOME \"data\" is not an absolute path: ignored, as the XDG rules say"},
+         "no folder for the player's files: XDG_DATA_HOME is not an absolute path and HOME is not set"},
+        {nullptr, "home/p", {},
+         "no folder for the player's files: XDG_DATA_HOME is not set and HOME \"home/p\" is not an absolute path"},
+    };
+    for (const Case& c : cases) {
+        const FolderChoice choice = player_folder(1, c.xdg_data_home, c.home);
+        EXPECT_EQ(choice.notes, c.notes) << (c.xdg_data_home ? c.xdg_data_home : "unset");
+        EXPECT_EQ(choice.error, c.error) << (c.home ? c.home : "unset");
+        EXPECT_EQ(choice.folder.empty(), !c.error.empty());
+    }
+}
+
+TEST(Messages, ShowControlCharactersAsQuestionMarks) {
+    EXPECT_EQ(printable("cannot make the folder \"/a\nb\tc\x7f\x01" "d\": x"), "cannot make the folder \"/a?b?c??d\": x");
+    EXPECT_EQ(printable("caf\xc3\xa9"), "caf\xc3\xa9") << "only control characters change";
+}
+
 // An installed episode of two files, and the player's folder beside it.
 class FillingTheFolder : public ::testing::Test {
 protected:
@@ -127,6 +161,67 @@ TEST_F(FillingTheFolder, LaterStartsCopyOnlyWhatIsMissing) {
     EXPECT_EQ(read_text((player_ / "levels.001").string()), "edited rooms");
     EXPECT_EQ(read_text((player_ / "savegame.001").string()), "saved");
     EXPECT_EQ(read_text((player_ / "title1.123").string()), "title picture");
+}
+
+// Links planted in the player's folder, at the old fixed temporary name or
+// at the names of the files copied in: nothing outside the folder is
+// written, created or changed, and a link the player made stays.
+TEST_F(FillingTheFolder, NothingIsWrittenThroughALinkInTheFolder) {
+    fs::create_directories(player_);
+    write_file("outside", std::string_view("not the game's"));
+    fs::permissions("outside", fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path outside = fs::absolute("outside");
+    fs::create_symlink(outside, player_ / ".levels.001.part");
+    fs::create_symlink(outside, player_ / ".title1.123.part");
+    fs::create_symlink(fs::absolute("missing"), player_ / "title1.123");
+
+    EXPECT_EQ(fill_player_folder("installed", player_), "");
+    EXPECT_EQ(read_text("outside"), "not the game's");
+    EXPECT_EQ(fs::status("outside").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(fs::exists(fs::symlink_status("missing")));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(player_ / "levels.001")));
+    EXPECT_EQ(read_text((player_ / "levels.001").string()), "installed rooms");
+    EXPECT_TRUE(fs::is_symlink(player_ / "title1.123")) << "the player's own link stays";
+}
+
+// Two first starts at once: both fill the folder, neither fails, and no
+// temporary file is left.
+TEST_F(FillingTheFolder, TwoFirstStartsAtOnceBothSucceed) {
+    write_file("installed/big.001", std::string(1 << 20, 'b'));
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        fs::remove_all("data");
+        pid_t starts[2];
+        for (pid_t& start : starts) {
+            start = fork();
+            if (start == 0) _exit(fill_player_folder("installed", player_).empty() ? 0 : 1);
+        }
+        for (const pid_t start : starts) {
+            int status = -1;
+            waitpid(start, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        EXPECT_EQ(read_text((player_ / "levels.001").string()), "installed rooms");
+        EXPECT_EQ(fs::file_size(player_ / "big.001"), 1u << 20);
+        EXPECT_EQ(std::distance(fs::directory_iterator(player_), fs::directory_iterator()), 3);
+    }
+}
+
+// A folder on a disk too small for the episode: the message says so in the
+// system's words, and nothing cut short is left in the folder. (It needs a
+// small file system of its own: mounted where the test may mount one.)
+TEST_F(FillingTheFolder, AFullDiskIsToldAsSuch) {
+    fs::create_directories("small");
+    if (::mount("tmpfs", "small", "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "no small file system to fill";
+    write_file("installed/big.001", std::string(1 << 20, 'b'));
+    const fs::path folder = "small/korvanth/episode1";
+    const std::string problem = fill_player_folder("installed", folder);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+    ::umount("small");
+    EXPECT_NE(problem.find("No space left on device"), std::string::npos) << problem;
+    for (const std::string& name : left) EXPECT_NE(name, "big.001") << "a copy cut short passed for a copy";
+    for (const std::string& name : left) EXPECT_FALSE(name.starts_with(".")) << name << " was left behind";
 }
 
 TEST_F(FillingTheFolder, AFolderThatCannotBeMadeOrWrittenIsNamed) {

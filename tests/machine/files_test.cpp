@@ -110,16 +110,8 @@ TEST(RecordFile, RecordsBelowOneAreBadRecordNumbers) {
     // Far beyond anything a disk holds: refused, not written as terabytes of zeros.
     EXPECT_EQ(failure_of([&] { write_record(file, std::numeric_limits<std::int64_t>::max(), 1); }).first,
               failure_text::bad_record_number);
+    close_file(file);
     EXPECT_EQ(std::filesystem::file_size("r.dat"), 0u);
-}
-
-TEST(RecordFile, AWriteTheDiskCannotHoldIsDiskFull) {
-    ScratchDir scratch;
-    std::filesystem::create_symlink("/dev/full", "full.dat");
-    RecordFile file = open_records("full.dat");
-    EXPECT_EQ(read_record(file, 3), 0);
-    EXPECT_EQ(failure_of([&] { write_record(file, 1, 7); }),
-              (std::pair<std::string, std::string>{std::string(failure_text::disk_full), "full.dat"}));
 }
 
 TEST(RecordFile, MovesKeepOneOwner) {
@@ -181,12 +173,15 @@ TEST(ReadNumbers, MissingFilesAndTooFewNumbersFail) {
     }
 }
 
-TEST(ReadNumbers, AHugeFileIsReadOnlyAsFarAsTheNumbersAskedFor) {
+// A number file far longer than any the programs write is refused by its
+// length before a byte of it is read; a long line within reason still gives
+// its leading number.
+TEST(ReadNumbers, AHugeFileIsRefusedAtOnce) {
     ScratchDir scratch;
     write_file("savegame.001", "55\r\n  320\r\n");
     std::filesystem::resize_file("savegame.001", std::uint64_t{8} << 30);  // sparse
-    EXPECT_EQ(read_numbers("savegame.001", 2), (std::vector<std::int32_t>{55, 320}));
-    // A value thousands of characters long gives its leading number.
+    EXPECT_EQ(failure_of([] { read_numbers("savegame.001", 2); }),
+              (std::pair<std::string, std::string>{std::string(failure_text::bad_file_mode), "savegame.001"}));
     write_file("long.txt", "12" + std::string(100'000, 'x') + "\r\n7\r\n");
     EXPECT_EQ(read_numbers("long.txt", 2), (std::vector<std::int32_t>{12, 7}));
 }
@@ -222,6 +217,44 @@ private:
     rlimit saved_{};
     void (*old_handler_)(int) = nullptr;
 };
+
+// The records written between an open and a close land together: a write
+// the disk cannot hold is "Disk full" and leaves the file as it was, and so
+// does a file dropped without close_file.
+TEST(RecordFile, ChangesLandWholeAtCloseOrNotAtAll) {
+    ScratchDir scratch;
+    std::vector<std::uint8_t> old(5 * record_length, 0x11);
+    write_file("levels.001", old);
+    {
+        RecordFile dropped = open_records("levels.001");
+        write_record(dropped, 1, 7);
+        EXPECT_EQ(read_record(dropped, 1), 7);
+    }
+    EXPECT_EQ(read_file("levels.001"), old);
+    {
+        RecordFile file = open_records("levels.001");
+        write_record(file, 1, 7);
+        FileSizeLimit limit(old.size());
+        EXPECT_EQ(failure_of([&] { write_record(file, 6, 7); }),
+                  (std::pair<std::string, std::string>{std::string(failure_text::disk_full), "levels.001"}));
+    }
+    EXPECT_EQ(read_file("levels.001"), old);
+    EXPECT_EQ(entries_in_current_folder(), 1u);
+
+    RecordFile file = open_records("levels.001");
+    write_record(file, 1, 7);
+    write_record(file, 7, -2);
+    EXPECT_EQ(read_file("levels.001"), old);
+    close_file(file);
+    std::vector<std::uint8_t> changed = old;
+    changed[0] = 7;
+    changed[1] = 0;
+    changed.resize(6 * record_length + 2, 0);
+    changed[6 * record_length] = 0xFE;
+    changed[6 * record_length + 1] = 0xFF;
+    EXPECT_EQ(read_file("levels.001"), changed);
+    EXPECT_EQ(entries_in_current_folder(), 1u);
+}
 
 TEST(WholeFileWrites, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryBehind) {
     ScratchDir scratch;

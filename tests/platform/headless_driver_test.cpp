@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <filesystem>
+
 #include "platform/headless/headless_driver.h"
 #include "machine/failure.h"
 #include "machine/font.h"
@@ -85,6 +87,20 @@ TEST(ParseScript, OtherCommands) {
     EXPECT_EQ((*lines)[2].file, "grid.txt");
     EXPECT_EQ((*lines)[3].kind, ScriptLine::Kind::end);
     EXPECT_EQ((*lines)[4].count, 0);
+}
+
+// A tab is a blank between a command and what follows it, as it is between
+// key names and at the ends of lines.
+TEST(ParseScript, TabsCountAsBlanksAfterTheCommand) {
+    std::string error;
+    auto lines = parse_script("wait\t1\nkey\tenter\t up\nshot\t \tout.png\ntype\tab\nwait \t 2\t\n", error);
+    ASSERT_TRUE(lines) << error;
+    ASSERT_EQ(lines->size(), 5u);
+    EXPECT_EQ((*lines)[0].count, 1);
+    EXPECT_EQ((*lines)[1].keys, (std::vector<std::string>{"\r", key::up}));
+    EXPECT_EQ((*lines)[2].file, "out.png");
+    EXPECT_EQ((*lines)[3].keys, (std::vector<std::string>{"a", "b"}));  // the tab is the separator, not typed
+    EXPECT_EQ((*lines)[4].count, 2);
 }
 
 TEST(ParseScript, ABadLineIsNamedByItsNumber) {
@@ -339,6 +355,14 @@ TEST(HeadlessRun, AShotThatCannotBeWrittenIsAFailureNamingTheFile) {
     test::ScratchDir scratch;
     const auto run = run_headless(draw_and_wait, "shot no/such/folder.png\nwait 1");
     EXPECT_EQ(run.status, exit_failed);
+    // A link in the shot's place is not written through, live or dangling.
+    test::write_file("elsewhere.png", std::string_view("kept"));
+    std::filesystem::create_symlink("elsewhere.png", "live.png");
+    std::filesystem::create_symlink("nowhere.png", "dangling.png");
+    EXPECT_EQ(run_headless(draw_and_wait, "shot live.png\nwait 1").status, exit_failed);
+    EXPECT_EQ(run_headless(draw_and_wait, "shot dangling.png\nwait 1").status, exit_failed);
+    EXPECT_EQ(test::read_text("elsewhere.png"), "kept");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("nowhere.png")));
 }
 
 }  // namespace
