@@ -29,6 +29,11 @@ public:
     // What the next program gets when this one hands over: the rest of the
     // script, or nothing for a driver that runs no script.
     virtual std::optional<std::string> hand_over_script() { return std::nullopt; }
+    // Makes what the program wrote safe before it ends by itself (the web
+    // driver puts it into the browser's storage); a write the storage
+    // refuses is the failure "Disk full". Nothing for a driver whose files
+    // are the machine's own.
+    virtual void keep_files() {}
     // Gives the display back before the program ends.
     virtual void shut_down(Machine&) {}
     // Names the window anew, once the program knows more of what it shows;

@@ -33,7 +33,10 @@ void run_program(Machine&, std::string_view program) {
     throw ProgramHandOver{std::string(program), path.string()};
 }
 
-void end_program(Machine&) { throw ProgramEnd{}; }
+void end_program(Machine& machine) {
+    machine.driver.keep_files();
+    throw ProgramEnd{};
+}
 
 void stop_program(Machine&, std::string_view reason) { throw Failure(failure_text::stop, "stop_program", reason); }
 

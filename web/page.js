@@ -8,15 +8,20 @@
 // (the program's exit status once it ends), message (what the page told the
 // player), titleShownAt (milliseconds from navigation to the first picture
 // outside the text console) and ranFor (milliseconds from the program's
-// start to its end).
+// start to its end), errors (what the program wrote to standard error)
+// and said (the line beside the game).
 //
 // Choices of this page: an episode runs in a folder of its own (/saves/N),
-// kept in IndexedDB; a script run gets a fresh folder that is not kept, so it
-// never touches the player's saved games. A script comes from ?script=URL or,
-// from a test, from window.krzScriptText set before the page loads.
-'use strict';
+// the installed play folder with the episode's stored files over it; only
+// the files the program writes are kept (storage.js). A script run gets a
+// fresh folder that is not kept, so it never touches the player's saved
+// games. A script comes from ?script=URL or, from a test, from
+// window.krzScriptText set before the page loads.
+import { makeFolder } from './folder.js';
+import { loadParts } from './loading.js';
+import { openSavedFiles, openUnkept } from './storage.js';
 
-(function () {
+{
   const screenWidth = 640;
   const screenHeight = 480;
   const bellHertz = 800;
@@ -27,7 +32,14 @@
   const notice = document.getElementById('notice');
   const noticeText = document.getElementById('notice-text');
   const startAgain = document.getElementById('start-again');
-  const krz = (window.krz = { files: {}, status: null, message: '', titleShownAt: null, startedAt: null, ranFor: null });
+  const statusLine = document.getElementById('status');
+  const krz = (window.krz = { files: {}, status: null, message: '', said: '', titleShownAt: null, startedAt: null, ranFor: null });
+
+  // A line beside the game (the storage's state, "Saved."), not in its way.
+  function say(text) {
+    krz.said = text;
+    statusLine.textContent = text;
+  }
 
   function tell(text, offerRestart) {
     krz.message = text;
@@ -136,17 +148,27 @@
       tone.stop(audio.currentTime + bellSeconds);
     },
     storageChanged() {
-      return storage.changed;
+      return folder !== null && folder.hasChanges();
     },
-    syncStorage() {
-      storage.changed = false;
-      return new Promise((resolve) => {
-        try {
-          Module.FS.syncfs(false, (error) => resolve(error ? storageRefused() : null));
-        } catch (error) {
-          resolve(storageRefused());
-        }
-      });
+    // Resolves to null once the changed files are stored, or to the name of
+    // the first of them when the storage refused them (it keeps what it held).
+    async syncStorage() {
+      const changes = folder.changes();
+      const names = [...changes.keys()];
+      try {
+        await saved.write(changes);
+      } catch (error) {
+        console.warn(`The storage refused ${names.join(', ')}: ${error && error.message}`);
+        // The file the program wrote, not a scratch file it renamed away.
+        storage.refused = names.find((name) => changes.get(name) !== null) ?? names[0];
+        return storage.refused;
+      }
+      folder.kept(names);
+      if (saved.kept && names.some((name) => /^savegame\./.test(name) && changes.get(name) !== null)) {
+        storage.savedGame = true;
+        say('Saved.');
+      }
+      return null;
     },
     keepShot(name, rgba, width, height) {
       const shot = document.createElement('canvas');
@@ -160,45 +182,11 @@
     },
   };
 
-  // The episode's folder: what was written into it since the last sync, and
-  // the file whose write the storage last refused.
-  const storage = { changed: false, lastFile: '', refused: null };
-  const storageRefused = () => {
-    storage.refused = storage.lastFile;
-    return storage.lastFile;
-  };
-
-  function copyFolder(FS, from, to) {
-    for (const name of FS.readdir(from)) {
-      if (name === '.' || name === '..') continue;
-      FS.writeFile(`${to}/${name}`, FS.readFile(`${from}/${name}`));
-    }
-  }
-
-  // Every write, rename and removal in the folder goes through these.
-  function watchFolder(FS, folder) {
-    // The system calls name files relative to the current folder.
-    const inFolder = (path) => typeof path === 'string' &&
-      (path.startsWith('/') ? path : `${FS.cwd()}/${path}`).startsWith(`${folder}/`);
-    const note = (path) => {
-      if (!inFolder(path)) return;
-      storage.changed = true;
-      storage.lastFile = path.slice(path.lastIndexOf('/') + 1);
-    };
-    const { write, rename, unlink } = FS;
-    FS.write = (stream, ...rest) => {
-      if (inFolder(stream.path)) storage.changed = true;
-      return write(stream, ...rest);
-    };
-    FS.rename = (from, to) => {
-      rename(from, to);
-      note(to);
-    };
-    FS.unlink = (path) => {
-      unlink(path);
-      note(path);
-    };
-  }
+  // The episode's stored files and the program's folder (set once known);
+  // what the storage refused, and whether a game was saved in this run.
+  let saved = null;
+  let folder = null;
+  const storage = { refused: null, savedGame: false };
 
   function endedText(program, status) {
     switch (status) {
@@ -244,16 +232,28 @@
       }
     }
 
-    // A missing part of the page is named before the program tries it.
-    for (const part of [`${program}.js`, `${program}.wasm`, `${program}.data`]) {
-      const response = await fetch(part, { method: 'HEAD' }).catch(() => null);
-      if (!response || !response.ok) {
-        tell(`The page is missing ${part}: episode ${episode} cannot be played.`, false);
-        return;
-      }
+    if (script === null) {
+      saved = await openSavedFiles(episode);
+      if (!saved.kept) say(`This browser keeps no saved games (${saved.reason}): you can play, but saves will not be kept.`);
+    } else {
+      saved = await openUnkept();
     }
 
-    const errors = [];
+    // The WebAssembly and the packed play folder load side by side, shown
+    // on the loading bar; the program's script follows the play folder (it
+    // unpacks it as it starts) while the WebAssembly may still be coming.
+    const loading = loadParts(episode, [`${program}.wasm`, `${program}.data`]);
+    const [wasmPart, dataPart] = loading.parts;
+    let data;
+    try {
+      data = await dataPart;
+    } catch (error) {
+      tell(error.message, false);
+      return;
+    }
+    wasmPart.catch((error) => tell(error.message, false));
+
+    const errors = (krz.errors = []);
     const ended = (status) => {
       krz.ranFor = performance.now() - krz.startedAt;
       krz.status = status;
@@ -262,9 +262,13 @@
       if (storage.refused !== null) {
         detail += `\nDisk full: this browser's storage refused ${storage.refused}; it keeps what was saved before.`;
       }
-      tell(endedText(program, status) + detail, true);
+      if (status === 1 && errors.some((line) => line.includes(`File not found in savegame.00${episode}`))) {
+        detail += `\nThere is no saved game of episode ${episode} in this browser yet: choose 1 for a new game.`;
+      }
+      const savedText = storage.savedGame ? 'Saved.\n' : '';
+      tell(savedText + endedText(program, status) + detail, true);
     };
-    const folder = script === null ? `/saves/${episode}` : '/run';
+    const folderPath = script === null ? `/saves/${episode}` : '/run';
     window.Module = {
       canvas,
       page,
@@ -273,27 +277,34 @@
         errors.push(text);
         console.warn(text);
       },
+      getPreloadedPackage: () => data,
+      instantiateWasm: (imports, done) => {
+        wasmPart.then((bytes) => WebAssembly.instantiate(bytes, imports))
+          .then((result) => done(result.instance))
+          .catch((error) => Module.onAbort(error.message));
+        return {};
+      },
       preRun: [() => {
         const { FS, ENV } = Module;
         if (script !== null) {
           FS.writeFile('/krz.script', script);
           ENV.KRZ_SCRIPT = '/krz.script';
-          return;
         }
-        FS.mkdir('/saves');
-        FS.mount(Module.IDBFS, {}, '/saves');
-        Module.addRunDependency('saved games');
-        FS.syncfs(true, (error) => {
-          if (error) tell('Saved games cannot be read in this browser; the game starts without them.', false);
-          Module.removeRunDependency('saved games');
-        });
       }],
       onRuntimeInitialized: () => {
+        loading.finish();
         const { FS } = Module;
-        if (!FS.analyzePath(folder).exists) FS.mkdir(folder);
-        copyFolder(FS, '/play', folder);
-        FS.chdir(folder);
-        if (script === null) watchFolder(FS, folder);
+        if (!FS.analyzePath('/saves').exists) FS.mkdir('/saves');
+        folder = makeFolder(FS, folderPath);
+        folder.populate(saved.files);
+        FS.chdir(folderPath);
+        if (script === null) {
+          folder.watch();
+          saved.onOtherTab((files) => folder.apply(files));
+          document.addEventListener('visibilitychange', () => {
+            if (!document.hidden) saved.readAll().then((files) => folder.apply(files), () => {});
+          });
+        }
         // main is called here rather than by the runtime, so that its status
         // is known also when it returns after the browser has had turns.
         krz.startedAt = performance.now();
@@ -313,4 +324,4 @@
   }
 
   start().catch((error) => tell(`The page could not start: ${error.message}`, false));
-})();
+}

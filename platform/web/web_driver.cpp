@@ -8,11 +8,10 @@
 // short grace each poll sleeps in the browser until a key comes or a while
 // has passed, so the page costs next to no CPU.
 //
-// Saved files: the program's folder lives in the browser's storage. When the
-// program has written into it, the next poll writes the folder back, whole or
-// not at all; a refused write ends in the failure path as "Disk full" (or,
-// when the program has already ended, is told by the page), and the storage
-// keeps what it held before.
+// Saved files: the files the program writes into its folder are kept in the
+// browser's storage. When the program has written some, the next poll (or
+// its end, by end_program) stores them, all or none; a refused write ends in
+// the failure path as "Disk full", and the storage keeps what it held before.
 
 #include <algorithm>
 #include <string>
@@ -46,12 +45,12 @@ public:
     double clock_seconds() override { return web::page_seconds_of_day(); }
     void pace(Machine& machine, double period_seconds) override;
     void beep() override { web::page_beep(); }
+    void keep_files() override;
     void shut_down(Machine& machine) override;
 
 private:
     void take_keys(Machine& machine);
     void present_when_due(const Screen& screen, double now);
-    void keep_files();
 
     web::PageCanvas canvas_;
     double last_present_ = -frame_milliseconds;
@@ -59,6 +58,7 @@ private:
     IdleWatch<double, double> idle_{idle_grace_milliseconds};
     bool ticked_ = false;
     double last_tick_ = 0;
+    bool storage_refused_ = false;
 };
 
 void WebDriver::take_keys(Machine& machine) {
@@ -80,9 +80,13 @@ void WebDriver::present_when_due(const Screen& screen, double now) {
 }
 
 void WebDriver::keep_files() {
-    if (!web::storage_changed()) return;
+    // After a refusal the program is on its way out through the failure
+    // path: its wait for a key must not fail again.
+    if (storage_refused_ || !web::storage_changed()) return;
     std::string failed_file;
-    if (!web::sync_storage(failed_file)) fail(failure_text::disk_full, failed_file);
+    if (web::sync_storage(failed_file)) return;
+    storage_refused_ = true;
+    fail(failure_text::disk_full, failed_file);
 }
 
 void WebDriver::poll(Machine& machine) {
@@ -134,7 +138,7 @@ void WebDriver::shut_down(Machine& machine) {
     // Past the program's end no failure path is left: a refused write here
     // is told by the page, and the storage keeps what it held before.
     std::string failed_file;
-    if (web::storage_changed()) web::sync_storage(failed_file);
+    if (!storage_refused_ && web::storage_changed()) web::sync_storage(failed_file);
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 //   keys    real key presses: the title, "1", the start room, the tank moved
 //   saves   quit with "Y", reload (and restart the browser), "2": the game comes back;
 //           a save the storage refuses ends as "Disk full" and keeps the one before
+//   tabs    saves in tabs of two episodes never touch each other, only the saved
+//           files are stored, a tab opened before a save resumes it, the last save wins
+//   quota   storage full (its quota at what it holds): "Disk full" within a second,
+//           and the save before stays
+//   noidb   no IndexedDB: the game plays and the page says saves will not be kept
 //   bad     an unknown episode, a bad script line, a failure, a missing script and
 //           missing data each give a clear message on the page and nothing unhandled
 //
@@ -123,13 +128,30 @@ async function keys(server) {
 // The saved file as the page's program folder holds it.
 const savedFile = (page) => page.evaluate(() => new TextDecoder().decode(Module.FS.readFile('/saves/1/savegame.001')));
 
-async function quitSaving(page) {
+async function answerSaving(page) {
   await page.keyboard.press('q');
   // The question stands alone on a black screen; a room, however open, has
   // its walls and frame around it.
   await screenWhen(page, (picture) => blackShare(picture) > 0.97, 'the question whether to save');
   await page.keyboard.type('Y');
   await page.keyboard.press('Enter');
+}
+
+async function quitSaving(page) {
+  await answerSaving(page);
+  return waitForStatus(page, 20000);
+}
+
+// A save the storage refuses: the program's failure path says "Disk full"
+// within a second of the answer, and ends on the next key.
+async function quitRefused(page) {
+  await answerSaving(page);
+  const answered = Date.now();
+  await page.waitForFunction(() => window.krz.errors.some((line) => line.includes('Disk full')),
+    { timeout: 20000, polling: 50 }).catch(() => {});
+  const took = Date.now() - answered;
+  check(took < 1000, `"Disk full" came ${took} ms after the answer`);
+  await page.keyboard.press('Enter');  // "Hit any key to return to system"
   return waitForStatus(page, 20000);
 }
 
@@ -188,9 +210,9 @@ async function saves(server) {
       await page.keyboard.press('ArrowUp');
       await screenWhen(page, changedFrom(before), 'the tank moving up');
       await settledScreen(page, 'the tank at the wall above');
-      await quitSaving(page);
+      check((await quitRefused(page)) === 1, 'a refused save did not end through the failure path');
       const message = await page.evaluate(() => window.krz.message);
-      check(message.includes('Disk full') && message.includes('savegame.001'), `a refused save: ${message}`);
+      check(message.includes('Disk full') && /(savegame|robostat)\.001/.test(message), `a refused save: ${message}`);
       await reload(page);
       await resumed(page, 'after a refused save');
     } finally {
@@ -204,6 +226,152 @@ async function saves(server) {
     }
   } finally {
     rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// What the storage holds, as key -> text, read in the page.
+const storedFiles = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const request = indexedDB.open('korvanth');
+  request.onerror = () => reject(request.error);
+  request.onsuccess = () => {
+    const store = request.result.transaction('files', 'readonly').objectStore('files');
+    const keys = store.getAllKeys();
+    const values = store.getAll();
+    values.onsuccess = () => {
+      const decoder = new TextDecoder();
+      resolve(Object.fromEntries(keys.result.map((key, i) => [key, decoder.decode(values.result[i])])));
+      request.result.close();
+    };
+  };
+}));
+
+const folderFile = (page, path) => page.evaluate((file) =>
+  (Module.FS.analyzePath(file).exists ? new TextDecoder().decode(Module.FS.readFile(file)) : null), path);
+
+// A new game from the title: the room's entry key, the tank stopped, then driven up to the wall above when moveUp; resolves to the
+// screen then.
+async function newGameStanding(page, moveUp) {
+  const title = await canvasPicture(page);
+  await page.keyboard.press('1');
+  await screenWhen(page, changedFrom(title), 'the game after "1"');
+  const entered = await settledScreen(page, 'the room waiting for its key');
+  // The entry's key, then the tank, rolling down, is stopped where it is
+  // (the room below may be open).
+  await page.keyboard.press('Space');
+  await screenWhen(page, changedFrom(entered), 'the tank rolling down');
+  await page.keyboard.press('Space');
+  const standing = await settledScreen(page, 'the tank standing');
+  if (!moveUp) return standing;
+  await page.keyboard.press('ArrowUp');
+  await screenWhen(page, changedFrom(standing), 'the tank moving up');
+  return settledScreen(page, 'the tank at the wall above');
+}
+
+async function tabs(server) {
+  const profile = mkdtempSync(join(tmpdir(), 'krz-profile-'));
+  const browser = await launch(profile);
+  try {
+    const early = await openEpisode(browser, `${server.url}?episode=1`);
+    const second = await openEpisode(browser, `${server.url}?episode=2`);
+    const first = await openEpisode(browser, `${server.url}?episode=1`);
+
+    await first.bringToFront();
+    await newGameStanding(first, true);
+    check((await quitSaving(first)) === 0, 'the first save did not end the game');
+    const firstSave = await folderFile(first, '/saves/1/savegame.001');
+    let stored = await storedFiles(second);
+    check(JSON.stringify(Object.keys(stored).sort()) === '["1/robostat.001","1/savegame.001"]',
+      `a save stored more than its two files: ${Object.keys(stored).join(', ')}`);
+    check(stored['1/savegame.001'] === firstSave, 'the stored save is not the one written');
+    check((await first.evaluate(() => window.krz.message)).startsWith('Saved.'), 'no "Saved." after the save');
+
+    // Episode 2's tab, open since before episode 1 was saved, saves its own.
+    await second.bringToFront();
+    await newGameStanding(second, false);
+    check((await quitSaving(second)) === 0, 'the episode 2 save did not end the game');
+    stored = await storedFiles(second);
+    check(Object.keys(stored).length === 4, `two episodes' saves: ${Object.keys(stored).join(', ')}`);
+    check(stored['1/savegame.001'] === firstSave, "episode 2's save changed episode 1's");
+
+    // The tab of episode 1 opened before the save has heard of it, and resumes it.
+    await early.bringToFront();
+    await early.waitForFunction((text) => new TextDecoder().decode(Module.FS.readFile('/saves/1/savegame.001')) === text,
+      { timeout: 5000, polling: 50 }, firstSave).catch(() => failures.push('the early tab never heard of the save'));
+    const title = await canvasPicture(early);
+    await early.keyboard.press('2');
+    await screenWhen(early, changedFrom(title), 'the resumed game in the early tab');
+    const entered = await settledScreen(early, 'the resumed room waiting');
+    check(await early.evaluate(() => window.krz.status === null), 'the early tab could not resume');
+    await early.keyboard.press('Space');  // the entry's key: the tank rolls down from the saved place
+    await screenWhen(early, changedFrom(entered), 'the resumed tank rolling down');
+    await early.keyboard.press('Space');
+    await settledScreen(early, 'the resumed tank stopped');
+    check((await quitSaving(early)) === 0, 'the second save of episode 1 did not end the game');
+    const lastSave = await folderFile(early, '/saves/1/savegame.001');
+    stored = await storedFiles(early);
+    check(lastSave !== firstSave && stored['1/savegame.001'] === lastSave, 'the last save of episode 1 did not win');
+    for (const page of [early, first, second]) check(page.errors.length === 0, `errors: ${page.errors.join('; ')}`);
+  } finally {
+    await browser.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+async function quota(server) {
+  const profile = mkdtempSync(join(tmpdir(), 'krz-profile-'));
+  const address = `${server.url}?episode=1`;
+  try {
+    let firstSave;
+    let browser = await launch(profile);
+    try {
+      const page = await openEpisode(browser, address);
+      await newGameStanding(page, false);
+      check((await quitSaving(page)) === 0, 'the first save did not end the game');
+      firstSave = await folderFile(page, '/saves/1/savegame.001');
+    } finally {
+      await browser.close();
+    }
+    // A browser that has not written yet: its quota holds from the first write.
+    browser = await launch(profile);
+    try {
+      const page = await openPage(browser);
+      const session = await page.createCDPSession();
+      const origin = new URL(server.url).origin;
+      // Below what the storage holds: every write is refused.
+      await session.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
+      await page.goto(address);
+      await page.waitForFunction(() => window.krz.titleShownAt !== null, { timeout: 20000 });
+      await newGameStanding(page, true);
+      check((await quitRefused(page)) === 1, 'a refused save did not end through the failure path');
+      const message = await page.evaluate(() => window.krz.message);
+      check(message.includes('Disk full'), `no "Disk full" on the page: ${message}`);
+      await session.send('Storage.overrideQuotaForOrigin', { origin });
+      check((await storedFiles(page))['1/savegame.001'] === firstSave, 'the save before the refused one is gone');
+      check(page.errors.length === 0, `errors: ${page.errors.join('; ')}`);
+    } finally {
+      await browser.close();
+    }
+  } finally {
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+async function noidb(server) {
+  const browser = await launch();
+  try {
+    const page = await openPage(browser);
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true });
+    });
+    await page.goto(`${server.url}?episode=1`);
+    await page.waitForFunction(() => window.krz.titleShownAt !== null, { timeout: 20000 });
+    const said = await page.evaluate(() => window.krz.said);
+    check(said.includes('saves will not be kept'), `the page does not say saves will not be kept: ${said}`);
+    await newGameStanding(page, true);
+    check((await quitSaving(page)) === 0, 'the game without storage did not end after "Y"');
+    check(page.errors.length === 0, `errors: ${page.errors.join('; ')}`);
+  } finally {
+    await browser.close();
   }
 }
 
@@ -256,7 +424,7 @@ async function bad(server) {
   }
 }
 
-const cases = { keys, saves, bad };
+const cases = { keys, saves, tabs, quota, noidb, bad };
 if (!cases[testCase]) {
   console.error(`no test case "${testCase}": ${Object.keys(cases).join(', ')}`);
   process.exit(2);
@@ -264,6 +432,8 @@ if (!cases[testCase]) {
 const server = await serve(site);
 try {
   await cases[testCase](server);
+} catch (error) {
+  failures.push(error.stack);
 } finally {
   await server.close();
 }
