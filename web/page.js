@@ -9,7 +9,7 @@
 // player), titleShownAt (milliseconds from navigation to the first picture
 // outside the text console) and ranFor (milliseconds from the program's
 // start to its end), errors (what the program wrote to standard error)
-// and said (the line beside the game).
+// said (the line beside the game) and ticks (the game's paced ticks).
 //
 // Choices of this page: an episode runs in a folder of its own (/saves/N),
 // the installed play folder with the episode's stored files over it; only
@@ -33,7 +33,7 @@ import { openSavedFiles, openUnkept } from './storage.js';
   const noticeText = document.getElementById('notice-text');
   const startAgain = document.getElementById('start-again');
   const statusLine = document.getElementById('status');
-  const krz = (window.krz = { files: {}, status: null, message: '', said: '', titleShownAt: null, startedAt: null, ranFor: null });
+  const krz = (window.krz = { files: {}, status: null, message: '', said: '', ticks: 0, titleShownAt: null, startedAt: null, ranFor: null });
 
   // A line beside the game (the storage's state, "Saved."), not in its way.
   function say(text) {
@@ -101,8 +101,32 @@ import { openSavedFiles, openUnkept } from './storage.js';
     if (event.key === 'F11' || event.key === 'F12' || (event.ctrlKey && !namedKeys[event.key]) || event.metaKey) return;
     event.preventDefault();  // arrows, space, Tab and the F-keys stay with the game
     if (event.repeat && modifiers.has(event.key)) return;
-    keys.push(keyName(event));
+    pressKey(keyName(event), event.repeat);
+  });
+
+  function pressKey(name, repeat = false) {
+    keys.push({ name, repeat });
     if (keyArrived) keyArrived();
+  }
+
+  // The game's time stands still while the page cannot be seen: a hidden
+  // tab, or the window after it lost the focus (until it has it back).
+  let blurred = false;
+  let shown = null;  // resolves a driver waiting for the page to be seen
+  const outOfSight = () => document.hidden || blurred;
+  const sightChanged = () => {
+    if (!outOfSight() && shown) {
+      shown();
+      shown = null;
+    }
+  };
+  document.addEventListener('visibilitychange', sightChanged);
+  window.addEventListener('blur', () => {
+    blurred = true;
+  });
+  window.addEventListener('focus', () => {
+    blurred = false;
+    sightChanged();
   });
   canvas.parentElement.addEventListener('mousedown', (event) => {
     startAudio();
@@ -123,6 +147,16 @@ import { openSavedFiles, openUnkept } from './storage.js';
     },
     nextKey() {
       return keys.length > 0 ? keys.shift() : null;
+    },
+    hidden: outOfSight,
+    whenShown() {
+      if (!outOfSight()) return Promise.resolve();
+      return new Promise((resolve) => {
+        shown = resolve;
+      });
+    },
+    ticked() {
+      krz.ticks += 1;
     },
     waitForKey(milliseconds) {
       if (keys.length > 0) return Promise.resolve();

@@ -8,6 +8,10 @@
 // short grace each poll sleeps in the browser until a key comes or a while
 // has passed, so the page costs next to no CPU.
 //
+// Keys are held by the driver and handed to the program as it can take them
+// without losing one (key_hold.h); ticks keep one beat (tick_clock.h), which
+// stands still while the page cannot be seen.
+//
 // Saved files: the files the program writes into its folder are kept in the
 // browser's storage. When the program has written some, the next poll (or
 // its end, by end_program) stores them, all or none; a refused write ends in
@@ -17,6 +21,8 @@
 #include <string>
 
 #include "platform/base/idle_watch.h"
+#include "platform/base/key_hold.h"
+#include "platform/base/tick_clock.h"
 #include "platform/web/web_driver.h"
 #include "platform/web/web_page.h"
 #include "machine/failure.h"
@@ -26,10 +32,8 @@ namespace krz {
 namespace {
 
 constexpr double frame_milliseconds = 1000.0 / 60.0;
-// A program busy without pacing hands the browser its turn this often. One
-// that paces its ticks has turns at its paced waits alone: a key that came
-// in between two polls of one tick (the game reads twice a tick) would be
-// lost, as the game drops a key it meets on its second read.
+// A program busy without pacing hands the browser its turn this often; one
+// that paces its ticks has turns at its paced waits.
 constexpr double busy_turn_milliseconds = 10.0;
 constexpr double paced_loop_milliseconds = 250.0;
 // How long a program must have been drawing nothing before a poll may sleep,
@@ -56,19 +60,21 @@ private:
     double last_present_ = -frame_milliseconds;
     double last_turn_ = 0;
     IdleWatch<double, double> idle_{idle_grace_milliseconds};
-    bool ticked_ = false;
-    double last_tick_ = 0;
+    KeyHold<double, double> keys_{idle_grace_milliseconds};
+    TickClock<double, double> beat_;
+    double last_paced_ = -paced_loop_milliseconds;
     bool storage_refused_ = false;
 };
 
 void WebDriver::take_keys(Machine& machine) {
     std::string name;
-    while (web::next_page_key(name)) {
+    bool repeat = false;
+    while (web::next_page_key(name, repeat)) {
         std::string key;
         if (key_of_name(name, key)) {
-            machine.keys.press(std::move(key));
-        } else {
-            machine.keys.press_without_text();
+            keys_.pressed(std::move(key), repeat);
+        } else if (!repeat) {
+            machine.keys.press_without_text();  // a key that gives nothing to read still ends a wait
         }
     }
 }
@@ -90,16 +96,17 @@ void WebDriver::keep_files() {
 }
 
 void WebDriver::poll(Machine& machine) {
-    double now = web::page_milliseconds();
+    const double now = web::page_milliseconds();
     const bool waiting = idle_.waiting(machine.screen.generation, now);
     keep_files();
     take_keys(machine);
+    keys_.polled(machine.keys, now);
     present_when_due(machine.screen, now);
 
-    if (waiting) {
+    if (waiting && !keys_.holding()) {
         canvas_.show(machine.screen);  // what the program waits with is on the canvas
         web::wait_for_page_key(idle_sleep_milliseconds);
-    } else if (now - last_turn_ >= busy_turn_milliseconds && now - last_tick_ >= paced_loop_milliseconds) {
+    } else if (now - last_turn_ >= busy_turn_milliseconds && now - last_paced_ >= paced_loop_milliseconds) {
         web::give_turn(0);
     } else {
         return;
@@ -112,24 +119,22 @@ void WebDriver::pace(Machine& machine, double period_seconds) {
     idle_.paced();
     if (!(period_seconds > 0.0)) period_seconds = 0.0;
     const double period = std::min(period_seconds * 1000.0, longest_tick_milliseconds);
-    double now = web::page_milliseconds();
-    present_when_due(machine.screen, now);
-    const double target = last_tick_ + period;
-    double wait = 0;
-    if (!ticked_ || now >= target + period) {
-        // The first tick, or one late by a whole period: count again from now
-        // rather than racing through the ticks that were missed.
-        ticked_ = true;
-        last_tick_ = now;
-    } else {
-        // A tick a little late keeps the beat: the next one comes sooner.
-        wait = std::max(0.0, target - now);
-        last_tick_ = target;
+    present_when_due(machine.screen, web::page_milliseconds());
+    if (web::page_hidden()) {
+        // The game's time stands still until the page is seen again.
+        canvas_.show(machine.screen);
+        web::wait_until_page_shown();
+        beat_.stop();
     }
-    web::give_turn(static_cast<int>(wait));  // late or not, the browser gets its turn
+    double now = web::page_milliseconds();
+    const double due = beat_.next(now, period);
+    web::give_turn(static_cast<int>(due - now));  // late or not, the browser gets its turn
+    web::page_ticked();
     now = web::page_milliseconds();
     last_turn_ = now;
+    last_paced_ = now;
     take_keys(machine);
+    keys_.tick_ended(machine.keys, now);
     present_when_due(machine.screen, now);
 }
 

@@ -16,9 +16,14 @@ EM_JS(void, page_show_pixels, (const std::uint8_t* rgba, int width, int height),
 EM_JS(int, page_next_key, (char* name, int size), {
     const key = Module.page.nextKey();
     if (key === null) return 0;
-    stringToUTF8(key, name, size);
-    return 1;
+    stringToUTF8(key.name, name, size);
+    return key.repeat ? 2 : 1;
 });
+EM_JS(int, page_is_hidden, (), { return Module.page.hidden() ? 1 : 0; });
+EM_ASYNC_JS(void, page_wait_until_shown, (), {
+    await Module.page.whenShown();
+});
+EM_JS(void, page_count_tick, (), { Module.page.ticked(); });
 EM_ASYNC_JS(void, page_wait_for_key, (int milliseconds), {
     await Module.page.waitForKey(milliseconds);
 });
@@ -85,12 +90,20 @@ std::vector<std::uint8_t> shot_pixels(const Screen& screen, int& width, int& hei
     return rgba;
 }
 
-bool next_page_key(std::string& name) {
+bool next_page_key(std::string& name, bool& repeat) {
     char buffer[longest_key_name] = {};
-    if (page_next_key(buffer, longest_key_name) == 0) return false;
+    const int found = page_next_key(buffer, longest_key_name);
+    if (found == 0) return false;
     name = buffer;
+    repeat = found == 2;
     return true;
 }
+
+bool page_hidden() { return page_is_hidden() != 0; }
+
+void wait_until_page_shown() { page_wait_until_shown(); }
+
+void page_ticked() { page_count_tick(); }
 
 void wait_for_page_key(int milliseconds) { page_wait_for_key(std::max(0, milliseconds)); }
 

@@ -29,14 +29,20 @@ private:
 std::vector<std::uint8_t> shot_pixels(const Screen& screen, int& width, int& height);
 
 // The next key the page has queued: true with its script key name (`up`,
-// `f1`, a character as typed, or "" for a key that gives nothing to read),
-// false when none is queued.
-bool next_page_key(std::string& name);
+// `f1`, or a character as typed) and whether it is the keyboard's repeat of
+// a key held down; false when none is queued.
+bool next_page_key(std::string& name, bool& repeat);
 // Hands the browser back its turn: true (and at once) when a key is queued,
 // otherwise after a key arrives or the milliseconds are up.
 void wait_for_page_key(int milliseconds);
 // Hands the browser its turn for the given milliseconds (0: just a turn).
 void give_turn(int milliseconds);
+// Whether the page cannot be seen (a hidden tab, the focus elsewhere), and
+// the wait until it can.
+bool page_hidden();
+void wait_until_page_shown();
+// Counts a tick on the page (what a test reads of the game's time).
+void page_ticked();
 double page_milliseconds();        // a steady clock
 double page_seconds_of_day();      // the local time of day
 void page_beep();

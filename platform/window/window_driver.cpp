@@ -11,6 +11,10 @@
 // without a GPU) would cost most of a core. A program that keeps polling without drawing is waiting for a key:
 // after a short grace its polls sleep in SDL until an event comes or the next
 // frame is due, so it costs almost no CPU.
+//
+// Keys are held by the driver and handed to the program as it can take them
+// without losing one (key_hold.h); ticks keep one beat (tick_clock.h), which
+// stands still while the window is minimised, hidden or without the focus.
 
 #include "platform/window/window_driver.h"
 
@@ -31,6 +35,8 @@
 
 #include "platform/base/screen_files.h"
 #include "platform/base/idle_watch.h"
+#include "platform/base/key_hold.h"
+#include "platform/base/tick_clock.h"
 #include "platform/window/failure_box.h"
 #include "platform/window/window_controller.h"
 #include "platform/window/window_icon.h"
@@ -96,6 +102,8 @@ private:
     void take_queued_events(Machine& machine);
     void handle(Machine& machine, const SDL_Event& event);
     void key_down(Machine& machine, const SDL_KeyboardEvent& event);
+    bool in_sight() const { return !hidden_ && !unfocused_; }
+    void wait_until_in_sight(Machine& machine);
     bool frame_waiting(const Screen& screen) const;
     Clock::time_point next_frame_time() const { return last_present_ + present_interval_; }
     void present_when_due(const Screen& screen, Clock::time_point now);
@@ -108,7 +116,7 @@ private:
     void pointer_moved();
     void controller_added(int device_index);
     void controller_removed(SDL_JoystickID instance);
-    void controller_axis(Machine& machine, const SDL_ControllerAxisEvent& event);
+    void controller_axis(const SDL_ControllerAxisEvent& event);
     void toggle_full_screen();
     void save_screenshot(const Screen& screen) const;
     void close_all();
@@ -158,9 +166,13 @@ private:
     bool modifier_alone_ = false; // a modifier is down and no other key went down since
     IdleWatch<Clock::time_point, Clock::duration> idle_{idle_grace};
 
-    // Paced ticks.
-    bool ticked_ = false;
-    Clock::time_point last_tick_{};
+    KeyHold<Clock::time_point, Clock::duration> keys_{idle_grace};
+    bool text_repeats_ = false;  // the text input to come is a held key's repeat
+
+    // Paced ticks; the window minimised, hidden or without the focus stops them.
+    TickClock<Clock::time_point, Clock::duration> beat_;
+    bool hidden_ = false;
+    bool unfocused_ = false;
 };
 
 bool WindowDriver::open(std::string& error) {
@@ -256,13 +268,15 @@ void WindowDriver::poll(Machine& machine) {
     const Clock::time_point now = Clock::now();
     const bool waiting = idle_.waiting(machine.screen.generation, now);
     if (!waiting) take_events_when_due(machine, now);
+    keys_.polled(machine.keys, now);
     present_when_due(machine.screen, now);
-    if (!waiting) return;
+    if (!waiting || keys_.holding()) return;
 
     // Waiting for a key: sleep until an event comes or a frame is due.
     Clock::duration longest = frame_interval_;
     if (frame_waiting(machine.screen)) longest = std::min(longest, next_frame_time() - now);
     wait_for_events(machine, longest);
+    keys_.polled(machine.keys, Clock::now());
     present_when_due(machine.screen, Clock::now());
 }
 
@@ -273,17 +287,14 @@ void WindowDriver::pace(Machine& machine, double period_seconds) {
     period_seconds = std::min(period_seconds, longest_tick_seconds);
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period_seconds));
 
-    Clock::time_point now = Clock::now();
-    const Clock::time_point target = last_tick_ + period;
-    take_events_when_due(machine, now);
-    present_when_due(machine.screen, now);
-    if (!ticked_ || (now = Clock::now()) >= target) {
-        // The first tick, or a late one: start counting again from now
-        // rather than racing through the ticks that were missed.
-        ticked_ = true;
-        last_tick_ = Clock::now();
-        return;
+    take_events_when_due(machine, Clock::now());
+    present_when_due(machine.screen, Clock::now());
+    if (!in_sight()) {
+        wait_until_in_sight(machine);
+        beat_.stop();
     }
+    const Clock::time_point target = beat_.next(Clock::now(), period);
+    Clock::time_point now;
     while ((now = Clock::now()) < target) {
         Clock::time_point until = target;
         if (frame_waiting(machine.screen)) until = std::min(until, next_frame_time());
@@ -296,7 +307,16 @@ void WindowDriver::pace(Machine& machine, double period_seconds) {
         }
         present_when_due(machine.screen, Clock::now());
     }
-    last_tick_ = target;
+    keys_.tick_ended(machine.keys, Clock::now());
+}
+
+// The game's time stands still until the window is seen again: no tick, and
+// no key made up for the time away.
+void WindowDriver::wait_until_in_sight(Machine& machine) {
+    while (!in_sight()) {
+        wait_for_events(machine, frame_interval_);
+        present_when_due(machine.screen, Clock::now());
+    }
 }
 
 double WindowDriver::clock_seconds() {
@@ -335,11 +355,18 @@ void WindowDriver::handle(Machine& machine, const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED: hidden_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: unfocused_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: unfocused_ = false; break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_RESTORED: redraw_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+            hidden_ = false;
+            redraw_ = true;
+            break;
         default: break;
         }
         break;
@@ -356,12 +383,13 @@ void WindowDriver::handle(Machine& machine, const SDL_Event& event) {
     case SDL_CONTROLLERDEVICEADDED: controller_added(event.cdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED: controller_removed(event.cdevice.which); break;
     case SDL_CONTROLLERBUTTONDOWN:
-        if (const std::string key = controller_button_key(event.cbutton.button); !key.empty()) machine.keys.press(key);
+        if (const std::string key = controller_button_key(event.cbutton.button); !key.empty()) keys_.pressed(key, false);
         break;
-    case SDL_CONTROLLERAXISMOTION: controller_axis(machine, event.caxis); break;
+    case SDL_CONTROLLERAXISMOTION: controller_axis(event.caxis); break;
     case SDL_TEXTINPUT:
         if (keys_awaiting_text_ > 0) --keys_awaiting_text_;
-        for (const char glyph : typed_text_keys(event.text.text)) machine.keys.press(std::string(1, glyph));
+        for (const char glyph : typed_text_keys(event.text.text)) keys_.pressed(std::string(1, glyph), text_repeats_);
+        text_repeats_ = false;
         break;
     default: break;
     }
@@ -374,10 +402,11 @@ void WindowDriver::key_down(Machine& machine, const SDL_KeyboardEvent& event) {
     const bool repeat = event.repeat != 0;
     if (meaning.action != WindowKeyAction::modifier) modifier_alone_ = false;
     switch (meaning.action) {
-    case WindowKeyAction::key: machine.keys.press(meaning.key); break;
+    case WindowKeyAction::key: keys_.pressed(meaning.key, repeat); break;
     case WindowKeyAction::text_or_nothing:
         // A held key repeats through its text input alone.
         if (!repeat) ++keys_awaiting_text_;
+        text_repeats_ = repeat;
         break;
     case WindowKeyAction::modifier:
         if (!repeat) modifier_alone_ = true;
@@ -533,11 +562,11 @@ void WindowDriver::controller_removed(SDL_JoystickID instance) {
     controllers_.erase(gone);
 }
 
-void WindowDriver::controller_axis(Machine& machine, const SDL_ControllerAxisEvent& event) {
+void WindowDriver::controller_axis(const SDL_ControllerAxisEvent& event) {
     for (Controller& controller : controllers_) {
         if (controller.instance != event.which) continue;
         if (const std::string key = controller.stick.moved(event.axis, event.value); !key.empty())
-            machine.keys.press(key);
+            keys_.pressed(key, false);
     }
 }
 

@@ -474,8 +474,11 @@ protected:
 
     // Polls until SDL has handed over what was pushed (the driver asks SDL
     // for events at most once a millisecond).
+    // Polls long enough for the keys pushed to be handed over: the driver
+    // hands a program that only polls one key per short grace.
     void poll_a_while() {
-        for (int i = 0; i < 5; ++i) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (std::chrono::steady_clock::now() < until) {
             driver_->poll(*machine_);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -521,15 +524,22 @@ TEST_F(WindowDriverOnDisplay, KeysArriveOnceEachInTheOrderPressed) {
     const std::uint64_t before = machine_->keys.presses;
     push_key(SDL_KEYDOWN, SDLK_UP, SDL_SCANCODE_UP);
     push_letter(SDLK_a, SDL_SCANCODE_A, "a");
-    push_letter(SDLK_a, SDL_SCANCODE_A, "a", true);  // held: repeats
+    // Repeats of keys held down, while the driver still holds keys for the
+    // program: they add nothing, so a held key never piles up.
+    push_letter(SDLK_a, SDL_SCANCODE_A, "a", true);
     push_key(SDL_KEYDOWN, SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_NONE, true);
     push_text("\xc3\xa9");                            // é from an input method
     push_key(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN);
     push_key(SDL_KEYUP, SDLK_RETURN, SDL_SCANCODE_RETURN);
     poll_a_while();
-    const std::deque<std::string> expected = {key::up, "a", "a", key::left, "\x82", key::enter};
+    const std::deque<std::string> expected = {key::up, "a", "\x82", key::enter};
     EXPECT_EQ(machine_->keys.keys, expected);
     EXPECT_EQ(machine_->keys.presses - before, expected.size());
+
+    // Once the driver holds none, a repeat is a key again.
+    push_letter(SDLK_a, SDL_SCANCODE_A, "a", true);
+    poll_a_while();
+    EXPECT_EQ(machine_->keys.keys.back(), "a");
 }
 
 TEST_F(WindowDriverOnDisplay, KeysWithoutTextStillGoDown) {

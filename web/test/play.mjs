@@ -2,6 +2,9 @@
 //   keys    real key presses: the title, "1", the start room, the tank moved
 //   saves   quit with "Y", reload (and restart the browser), "2": the game comes back;
 //           a save the storage refuses ends as "Disk full" and keeps the one before
+//   keystrokes  three keys within one tick all reach the game, one a tick, as the
+//           native game takes them a tick apart; a held key's repeats do not pile up
+//   hidden  a hidden tab's game stands still, and plays on when it is seen again
 //   tabs    saves in tabs of two episodes never touch each other, only the saved
 //           files are stored, a tab opened before a save resumes it, the last save wins
 //   quota   storage full (its quota at what it holds): "Disk full" within a second,
@@ -267,6 +270,85 @@ async function newGameStanding(page, moveUp) {
   return settledScreen(page, 'the tank at the wall above');
 }
 
+// The native game's screen after a script (a headless run in a copy of the play folder).
+function nativeShot(script) {
+  const work = mkdtempSync(join(tmpdir(), 'krz-native-'));
+  try {
+    cpSync(playFolder, work, { recursive: true });
+    writeFileSync(join(work, 'run.script'), `${script}shot end.png\n`);
+    try {
+      execFileSync(nativeProgram, [], { cwd: work, env: { ...process.env, KRZ_SCRIPT: join(work, 'run.script') } });
+    } catch {
+      // The script runs out while the game plays: status 3.
+    }
+    return rgbOf(decodePng(readFileSync(join(work, 'end.png'))));
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+}
+
+// Key presses sent in one go, so that all arrive between two polls of the game.
+const pressAtOnce = (page, presses) => page.evaluate((list) => {
+  const canvas = document.getElementById('screen');
+  for (const [key, repeat] of list) canvas.dispatchEvent(new KeyboardEvent('keydown', { key, repeat, bubbles: true }));
+}, presses);
+
+async function keystrokes(server) {
+  const browser = await launch();
+  try {
+    const start = nativeStartRoom();
+    const page = await openEpisode(browser, `${server.url}?episode=1`);
+    await page.keyboard.press('1');
+    await screenWhen(page, (picture) => likeness(picture, start) > 0.97, 'the start room after "1"');
+    await settledScreen(page, 'the start room waiting for its key');
+    // The entry's key, Up and Right at once: the tank rolls down a tick, goes
+    // up a tick and then right, out of the room, as the native game does with
+    // the keys a tick apart (a script's "wait 2" is a tick: two reads).
+    await pressAtOnce(page, [[' ', false], ['ArrowUp', false], ['ArrowRight', false]]);
+    const expected = nativeShot('wait 5\nkey 1\nwait 30\nkey space\nwait 3\nkey up\nwait 2\nkey right\nwait 400\n');
+    const next = await settledScreen(page, 'the next room waiting for its key');
+    check(likeness(next, expected) > 0.999, `not the native game's screen after Up and Right at once (${likeness(next, expected)})`);
+
+    // The entry's key and Space to stand, then Space held down: its repeats
+    // come faster than ticks. Down then turns the tank within a few ticks.
+    await pressAtOnce(page, [[' ', false], [' ', false]]);
+    const standing = await settledScreen(page, 'the tank standing in the next room');
+    for (let burst = 0; burst < 20; ++burst) {
+      await pressAtOnce(page, Array(6).fill([' ', true]));
+    }
+    const ticksAtTurn = await page.evaluate(() => window.krz.ticks);
+    await pressAtOnce(page, [['ArrowDown', false]]);
+    await screenWhen(page, changedFrom(standing), 'the tank turning down after Space was held');
+    const took = (await page.evaluate(() => window.krz.ticks)) - ticksAtTurn;
+    check(took <= 4, `Down after a held Space took ${took} ticks`);
+    check(page.errors.length === 0, `errors in the page: ${page.errors.join('; ')}`);
+  } finally {
+    await browser.close();
+  }
+}
+
+async function hidden(server) {
+  const browser = await launch();
+  try {
+    const page = await openEpisode(browser, `${server.url}?episode=1`);
+    await newGameStanding(page, true);
+    await page.waitForFunction(() => window.krz.ticks > 10, { timeout: 10000 });
+    const other = await openPage(browser);
+    await other.bringToFront();
+    await page.waitForFunction(() => document.hidden, { timeout: 10000 });
+    const before = await page.evaluate(() => window.krz.ticks);
+    await pause(1000);  // a second in which a visible game would tick 30 times
+    const after = await page.evaluate(() => window.krz.ticks);
+    check(after - before <= 1, `a hidden tab ticked ${after - before} times in a second`);
+    await page.bringToFront();
+    await page.waitForFunction((ticks) => window.krz.ticks > ticks + 10, { timeout: 10000 }, after)
+      .catch(() => failures.push('the game did not play on when its tab was seen again'));
+    check(page.errors.length === 0, `errors in the page: ${page.errors.join('; ')}`);
+  } finally {
+    await browser.close();
+  }
+}
+
 async function tabs(server) {
   const profile = mkdtempSync(join(tmpdir(), 'krz-profile-'));
   const browser = await launch(profile);
@@ -424,7 +506,7 @@ async function bad(server) {
   }
 }
 
-const cases = { keys, saves, tabs, quota, noidb, bad };
+const cases = { keys, keystrokes, hidden, saves, tabs, quota, noidb, bad };
 if (!cases[testCase]) {
   console.error(`no test case "${testCase}": ${Object.keys(cases).join(', ')}`);
   process.exit(2);

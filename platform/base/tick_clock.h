@@ -1,0 +1,33 @@
+#pragma once
+// The beat of paced ticks, one for the window and the web driver. Each tick
+// is due one period after the one before, so a tick a little late is made
+// up by the next coming sooner and the pace stays even; a tick late by a
+// whole period or more (the machine was busy) starts the count again from
+// now rather than racing through the ticks missed. While the program cannot
+// be seen its driver stops the clock, and the next tick starts afresh.
+
+namespace krz {
+
+template <typename TimePoint, typename Duration>
+class TickClock {
+public:
+    // The time the tick asked for now is due: now, or later in the period.
+    TimePoint next(TimePoint now, Duration period) {
+        const TimePoint target = last_ + period;
+        if (!running_ || now >= target + period) {
+            running_ = true;
+            last_ = now;
+            return now;
+        }
+        last_ = target;
+        return target < now ? now : target;
+    }
+
+    void stop() { running_ = false; }
+
+private:
+    bool running_ = false;
+    TimePoint last_{};
+};
+
+}  // namespace krz
