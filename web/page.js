@@ -49,15 +49,36 @@ import { openSavedFiles, openUnkept } from './storage.js';
   }
 
   // The screen fills the largest 4:3 area of whole multiples of 640 x 480
-  // that fits (a smaller one when not even 1 fits), centred on black.
+  // that fits, counted in the display's own pixels, so that every pixel of
+  // the game is a whole square of them at any zoom or devicePixelRatio; it
+  // is placed on whole display pixels too. Smaller than one multiple, it is
+  // scaled down smoothly, which blends rows rather than dropping any.
   function fitCanvas() {
     const stage = canvas.parentElement;
-    const width = stage.clientWidth;
-    const height = stage.clientHeight;
-    let scale = Math.floor(Math.min(width / screenWidth, height / screenHeight));
-    if (scale < 1) scale = Math.min(width / screenWidth, height / screenHeight);
-    canvas.style.width = `${Math.floor(screenWidth * scale)}px`;
-    canvas.style.height = `${Math.floor(screenHeight * scale)}px`;
+    const ratio = window.devicePixelRatio || 1;
+    const width = stage.clientWidth * ratio;
+    const height = stage.clientHeight * ratio;
+    const whole = Math.floor(Math.min(width / screenWidth, height / screenHeight));
+    const scale = whole >= 1 ? whole : Math.min(width / screenWidth, height / screenHeight);
+    const shownWidth = Math.floor(screenWidth * scale);
+    const shownHeight = Math.floor(screenHeight * scale);
+    canvas.classList.toggle('smooth', whole < 1);
+    canvas.style.width = `${shownWidth / ratio}px`;
+    canvas.style.height = `${shownHeight / ratio}px`;
+    const box = stage.getBoundingClientRect();
+    const left = Math.round((box.left + (box.width - shownWidth / ratio) / 2) * ratio) / ratio - box.left;
+    const top = Math.round((box.top + (box.height - shownHeight / ratio) / 2) * ratio) / ratio - box.top;
+    canvas.style.left = `${left}px`;
+    canvas.style.top = `${top}px`;
+  }
+
+  // A change of zoom or of display changes devicePixelRatio without a resize.
+  function watchPixelRatio() {
+    const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    query.addEventListener('change', () => {
+      fitCanvas();
+      watchPixelRatio();
+    }, { once: true });
   }
 
   // Keys as the window driver gives them, in the script's key names.
@@ -233,6 +254,7 @@ import { openSavedFiles, openUnkept } from './storage.js';
 
   async function start() {
     fitCanvas();
+    watchPixelRatio();
     window.addEventListener('resize', fitCanvas);
     document.addEventListener('fullscreenchange', fitCanvas);
     document.getElementById('full-screen').addEventListener('click', () => {

@@ -5,6 +5,8 @@
 //   keystrokes  three keys within one tick all reach the game, one a tick, as the
 //           native game takes them a tick apart; a held key's repeats do not pile up
 //   hidden  a hidden tab's game stands still, and plays on when it is seen again
+//   crisp   at devicePixelRatio 1.25 every pixel of the game is a whole square of
+//           display pixels (2 x 2 there), the picture exactly the canvas's
 //   tabs    saves in tabs of two episodes never touch each other, only the saved
 //           files are stored, a tab opened before a save resumes it, the last save wins
 //   quota   storage full (its quota at what it holds): "Disk full" within a second,
@@ -59,21 +61,7 @@ async function openEpisode(browser, address) {
 }
 
 // The start room as the native program draws it under the headless driver.
-function nativeStartRoom() {
-  const work = mkdtempSync(join(tmpdir(), 'krz-native-'));
-  try {
-    cpSync(playFolder, work, { recursive: true });
-    writeFileSync(join(work, 'start.script'), 'wait 5\nkey 1\nwait 30\nshot start.png\n');
-    try {
-      execFileSync(nativeProgram, [], { cwd: work, env: { ...process.env, KRZ_SCRIPT: join(work, 'start.script') } });
-    } catch {
-      // The script runs out while the game plays: status 3.
-    }
-    return rgbOf(decodePng(readFileSync(join(work, 'start.png'))));
-  } finally {
-    rmSync(work, { recursive: true, force: true });
-  }
-}
+const nativeStartRoom = () => nativeShot('wait 5\nkey 1\nwait 30\n');
 
 // Polls the canvas until the picture passes the test; a failure (and the
 // last picture) when it never does. The page plays in real time, so every
@@ -320,7 +308,9 @@ async function keystrokes(server) {
     await pressAtOnce(page, [['ArrowDown', false]]);
     await screenWhen(page, changedFrom(standing), 'the tank turning down after Space was held');
     const took = (await page.evaluate(() => window.krz.ticks)) - ticksAtTurn;
-    check(took <= 4, `Down after a held Space took ${took} ticks`);
+    // Piled up, the 120 repeats would hold Down back 60 ticks or more; the
+    // ticks counted here include the test's own looks at the canvas.
+    check(took <= 15, `Down after a held Space took ${took} ticks`);
     check(page.errors.length === 0, `errors in the page: ${page.errors.join('; ')}`);
   } finally {
     await browser.close();
@@ -343,6 +333,46 @@ async function hidden(server) {
     await page.bringToFront();
     await page.waitForFunction((ticks) => window.krz.ticks > ticks + 10, { timeout: 10000 }, after)
       .catch(() => failures.push('the game did not play on when its tab was seen again'));
+    check(page.errors.length === 0, `errors in the page: ${page.errors.join('; ')}`);
+  } finally {
+    await browser.close();
+  }
+}
+
+async function crisp(server) {
+  const browser = await launch();
+  try {
+    const page = await browser.newPage();
+    page.errors = [];
+    page.on('pageerror', (error) => page.errors.push(error.message));
+    await page.setViewport({ width: 1100, height: 900, deviceScaleFactor: 1.25 });
+    await page.goto(`${server.url}?episode=1`);
+    await page.waitForFunction(() => window.krz.titleShownAt !== null, { timeout: 20000 });
+    await settledScreen(page, 'the title standing');
+    const title = await canvasPicture(page);
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height };
+    });
+    const ratio = 1.25;
+    const scale = Math.round((box.width * ratio) / title.width);
+    check(scale === 2 && Math.abs(box.width * ratio - title.width * scale) < 0.01 &&
+      Math.abs(box.height * ratio - 480 * scale) < 0.01, `not a whole multiple in display pixels: ${JSON.stringify(box)}`);
+    const shot = rgbOf(decodePng(await page.screenshot({ type: 'png' })));
+    const left = Math.round(box.x * ratio);
+    const top = Math.round(box.y * ratio);
+    const rows = 480 / title.height;  // the console's 400 rows are shown as 480
+    let same = 0;
+    for (let y = 0; y < 480 * scale; ++y) {
+      for (let x = 0; x < title.width * scale; ++x) {
+        const from = (Math.floor(y / scale / rows) * title.width + Math.floor(x / scale)) * 3;
+        const at = ((top + y) * shot.width + left + x) * 3;
+        if (shot.rgb[at] === title.rgb[from] && shot.rgb[at + 1] === title.rgb[from + 1] &&
+          shot.rgb[at + 2] === title.rgb[from + 2]) ++same;
+      }
+    }
+    const share = same / (480 * scale * title.width * scale);
+    check(share > 0.999, `the picture at devicePixelRatio 1.25 is not the canvas's pixels doubled (${share})`);
     check(page.errors.length === 0, `errors in the page: ${page.errors.join('; ')}`);
   } finally {
     await browser.close();
@@ -506,7 +536,7 @@ async function bad(server) {
   }
 }
 
-const cases = { keys, keystrokes, hidden, saves, tabs, quota, noidb, bad };
+const cases = { keys, keystrokes, hidden, crisp, saves, tabs, quota, noidb, bad };
 if (!cases[testCase]) {
   console.error(`no test case "${testCase}": ${Object.keys(cases).join(', ')}`);
   process.exit(2);
