@@ -1,6 +1,7 @@
 // The page's parts fetched side by side, with the loading bar showing the
 // bytes so far of the bytes in all. A part the server does not have is named
-// in the error ("The page is missing krz3.data ...").
+// in the error ("The page is missing krz3.data ..."). A .wasm part is
+// compiled as it comes and resolves to its WebAssembly.Module.
 'use strict';
 
 const kilobytes = (bytes) => `${Math.round(bytes / 1024)} KB`;
@@ -26,6 +27,15 @@ export function loadParts(episode, names) {
     }
   };
 
+  async function countBytes(reader, index) {
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) return;
+      loaded[index] += value.length;
+      show();
+    }
+  }
+
   async function fetchPart(name, index) {
     const missing = (why) => new Error(`The page is missing ${name} (${why}): episode ${episode} cannot be played.`);
     let response;
@@ -36,6 +46,11 @@ export function loadParts(episode, names) {
     }
     if (!response.ok) throw missing(`${response.status} ${response.statusText}`.trim());
     sizes[index] = Number(response.headers.get('Content-Length')) || 0;
+    if (name.endsWith('.wasm') && response.body && WebAssembly.compileStreaming) {
+      const [counted, compiled] = response.body.tee();
+      countBytes(counted.getReader(), index);
+      return WebAssembly.compileStreaming(new Response(compiled, { headers: { 'Content-Type': 'application/wasm' } }));
+    }
     if (!response.body) {
       const whole = await response.arrayBuffer();
       loaded[index] = whole.byteLength;

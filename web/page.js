@@ -9,7 +9,8 @@
 // player), titleShownAt (milliseconds from navigation to the first picture
 // outside the text console) and ranFor (milliseconds from the program's
 // start to its end), errors (what the program wrote to standard error)
-// said (the line beside the game) and ticks (the game's paced ticks).
+// said (the line beside the game), ticks (the game's paced ticks) and
+// frames (the rectangles put on the canvas).
 //
 // Choices of this page: an episode runs in a folder of its own (/saves/N),
 // the installed play folder with the episode's stored files over it; only
@@ -33,7 +34,7 @@ import { openSavedFiles, openUnkept } from './storage.js';
   const noticeText = document.getElementById('notice-text');
   const startAgain = document.getElementById('start-again');
   const statusLine = document.getElementById('status');
-  const krz = (window.krz = { files: {}, status: null, message: '', said: '', ticks: 0, titleShownAt: null, startedAt: null, ranFor: null });
+  const krz = (window.krz = { files: {}, status: null, message: '', said: '', ticks: 0, frames: 0, titleShownAt: null, startedAt: null, ranFor: null });
 
   // A line beside the game (the storage's state, "Saved."), not in its way.
   function say(text) {
@@ -158,12 +159,15 @@ import { openSavedFiles, openUnkept } from './storage.js';
   });
 
   const page = {
-    showPixels(rgba, width, height) {
+    // One changed rectangle of the screen (RGBA, x, y, w, h) on a canvas of
+    // the screen's size (width, height).
+    showPixels(rgba, x, y, w, h, width, height) {
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
         canvas.height = height;
       }
-      context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+      context.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), x, y);
+      krz.frames += 1;
       if (krz.titleShownAt === null && !(width === 640 && height === 400)) krz.titleShownAt = performance.now();
     },
     nextKey() {
@@ -288,18 +292,25 @@ import { openSavedFiles, openUnkept } from './storage.js';
       }
     }
 
-    if (script === null) {
-      saved = await openSavedFiles(episode);
-      if (!saved.kept) say(`This browser keeps no saved games (${saved.reason}): you can play, but saves will not be kept.`);
-    } else {
-      saved = await openUnkept();
-    }
-
     // The WebAssembly and the packed play folder load side by side, shown
-    // on the loading bar; the program's script follows the play folder (it
-    // unpacks it as it starts) while the WebAssembly may still be coming.
+    // on the loading bar, while the storage opens; the program's script
+    // follows the play folder (it unpacks it as it starts) while the
+    // WebAssembly may still be coming.
     const loading = loadParts(episode, [`${program}.wasm`, `${program}.data`]);
+    const early = document.createElement('link');
+    early.rel = 'preload';
+    early.as = 'script';
+    early.href = `${program}.js`;
+    document.head.appendChild(early);
     const [wasmPart, dataPart] = loading.parts;
+    wasmPart.catch((error) => tell(error.message, false));
+    const opening = (script === null ? openSavedFiles(episode) : Promise.resolve(openUnkept()))
+      .catch((error) => openUnkept(error.message)).then((files) => {
+      saved = files;
+      if (!saved.kept && script === null) {
+        say(`This browser keeps no saved games (${saved.reason}): you can play, but saves will not be kept.`);
+      }
+    });
     let data;
     try {
       data = await dataPart;
@@ -307,7 +318,6 @@ import { openSavedFiles, openUnkept } from './storage.js';
       tell(error.message, false);
       return;
     }
-    wasmPart.catch((error) => tell(error.message, false));
 
     const errors = (krz.errors = []);
     const ended = (status) => {
@@ -335,8 +345,8 @@ import { openSavedFiles, openUnkept } from './storage.js';
       },
       getPreloadedPackage: () => data,
       instantiateWasm: (imports, done) => {
-        wasmPart.then((bytes) => WebAssembly.instantiate(bytes, imports))
-          .then((result) => done(result.instance))
+        wasmPart.then((part) => WebAssembly.instantiate(part, imports))
+          .then((result) => done(result instanceof WebAssembly.Instance ? result : result.instance))
           .catch((error) => Module.onAbort(error.message));
         return {};
       },
@@ -346,6 +356,8 @@ import { openSavedFiles, openUnkept } from './storage.js';
           FS.writeFile('/krz.script', script);
           ENV.KRZ_SCRIPT = '/krz.script';
         }
+        Module.addRunDependency('saved files');
+        opening.then(() => Module.removeRunDependency('saved files'));
       }],
       onRuntimeInitialized: () => {
         loading.finish();

@@ -10,8 +10,8 @@
 // The JavaScript halves. Module.page is the page's side (web/page.js).
 
 // clang-format off
-EM_JS(void, page_show_pixels, (const std::uint8_t* rgba, int width, int height), {
-    Module.page.showPixels(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+EM_JS(void, page_show_pixels, (const std::uint8_t* rgba, int x, int y, int w, int h, int width, int height), {
+    Module.page.showPixels(HEAPU8.subarray(rgba, rgba + w * h * 4), x, y, w, h, width, height);
 });
 EM_JS(int, page_next_key, (char* name, int size), {
     const key = Module.page.nextKey();
@@ -71,12 +71,33 @@ void to_rgba(const std::vector<std::uint8_t>& picture, const Palette& palette, s
 
 void PageCanvas::show(const Screen& screen) {
     if (shown_ && screen.generation == shown_generation_) return;
-    shown_ = true;
     shown_generation_ = screen.generation;
-    window_picture(screen, picture_);
-    to_rgba(picture_, screen.palette, pixels_);
-    const auto [width, height] = picture_size(screen);
-    page_show_pixels(pixels_.data(), width, height);
+    window_picture(screen, next_picture_);
+    const PictureSize size = picture_size(screen);
+    const bool whole = !shown_ || size != shown_size_ || screen.palette != shown_palette_;
+    const std::vector<PixelRect> parts =
+        whole ? std::vector<PixelRect>{{0, 0, size.width, size.height}}
+              : changed_rects(picture_, next_picture_, size);
+    std::swap(picture_, next_picture_);
+    shown_ = true;
+    shown_size_ = size;
+    shown_palette_ = screen.palette;
+    const auto width = static_cast<std::size_t>(size.width);
+    for (const PixelRect& part : parts) {
+        pixels_.resize(static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height) * 4);
+        std::uint8_t* out = pixels_.data();
+        for (int y = part.y; y < part.y + part.height; ++y) {
+            const std::uint8_t* row = picture_.data() + static_cast<std::size_t>(y) * width;
+            for (int x = part.x; x < part.x + part.width; ++x) {
+                const Rgb& colour = screen.palette[row[x] & 15u];
+                *out++ = colour.r;
+                *out++ = colour.g;
+                *out++ = colour.b;
+                *out++ = 255;
+            }
+        }
+        page_show_pixels(pixels_.data(), part.x, part.y, part.width, part.height, size.width, size.height);
+    }
 }
 
 std::vector<std::uint8_t> shot_pixels(const Screen& screen, int& width, int& height) {

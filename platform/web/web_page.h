@@ -8,19 +8,24 @@
 #include <vector>
 
 #include "machine/screen.h"
+#include "platform/base/screen_picture.h"
 
 namespace krz::web {
 
 // Draws the screen onto the page's canvas at the mode's own size: the
-// picture the window driver shows, console cursor included. A screen
-// unchanged since the last call is not sent again.
+// picture the window driver shows, console cursor included. Only the
+// rectangles that changed since the last call are converted and sent; a
+// screen drawn again but unchanged sends nothing.
 class PageCanvas {
 public:
     void show(const Screen& screen);
 
 private:
-    std::vector<std::uint8_t> picture_;
-    std::vector<std::uint8_t> pixels_;  // RGBA, as the canvas takes them
+    std::vector<std::uint8_t> picture_;       // what the canvas shows
+    std::vector<std::uint8_t> next_picture_;
+    std::vector<std::uint8_t> pixels_;        // RGBA of one rectangle, as the canvas takes them
+    PictureSize shown_size_{};
+    Palette shown_palette_{};
     std::uint64_t shown_generation_ = 0;
     bool shown_ = false;
 };

@@ -37,7 +37,11 @@ try {
     const page = await openPage(browser);
     let loaded = 0;
     page.on('response', async (response) => {
-      loaded += (await response.buffer().catch(() => Buffer.alloc(0))).length;
+      // The length the server sent: a body the page reads as a stream is
+      // not kept for the protocol to hand out again.
+      const length = Number(response.headers()['content-length']);
+      loaded += Number.isFinite(length) && length > 0 ? length
+        : (await response.buffer().catch(() => Buffer.alloc(0))).length;
     });
     await page.goto(`${server.url}?episode=1`);
     await page.waitForFunction(() => window.krz.titleShownAt !== null, { timeout: 20000, polling: 10 });
