@@ -87,6 +87,14 @@ PixelRect letterbox(int window_width, int window_height) {
     return {(window_width - width) / 2, (window_height - height) / 2, width, height};
 }
 
+PixelRect full_screen_area(int screen_width, int screen_height) {
+    const PixelRect whole = letterbox(screen_width, screen_height);
+    if (whole.height * 4 >= screen_height * 3) return whole;
+    const int width = std::min(screen_width, screen_height * 4 / 3);
+    const int height = width * 3 / 4;
+    return {(screen_width - width) / 2, (screen_height - height) / 2, width, height};
+}
+
 PixelRect draw_scaled(std::span<const std::uint8_t> picture, PictureSize size, PixelRect part,
                       const std::array<std::uint32_t, 16>& colours, PixelRect area, const WindowPixels& window) {
     if (size.width <= 0 || size.height <= 0 || area.width <= 0 || area.height <= 0 ||

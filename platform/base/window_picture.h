@@ -42,6 +42,11 @@ std::vector<PixelRect> changed_rects(std::span<const std::uint8_t> before, std::
 // largest 4:3 area that fits.
 PixelRect letterbox(int window_width, int window_height);
 
+// Where the picture goes on a whole screen: the letterbox's whole multiple
+// where it fills at least three quarters of the screen's height, otherwise
+// (a 1366 x 768 screen, say) the largest 4:3 area, centred.
+PixelRect full_screen_area(int screen_width, int screen_height);
+
 // 32-bit pixels of a window surface: pitch is the length of a row in pixels.
 struct WindowPixels {
     std::uint32_t* pixels = nullptr;

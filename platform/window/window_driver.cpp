@@ -210,8 +210,13 @@ bool WindowDriver::open(std::string& error) {
         scale = std::max(1, std::min(usable.w / base_width,
                                      (usable.h - window_decoration_allowance) / base_height));
     const Uint32 flags = SDL_WINDOW_RESIZABLE | (choices_.full_screen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0u);
-    window_ = SDL_CreateWindow(choices_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               base_width * scale, base_height * scale, flags);
+    // Full screen from the start: the window is made the display's size at
+    // its corner, since without a window manager nobody would move or resize
+    // a centred window of another size (it would show offset and cut off).
+    SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, base_width * scale, base_height * scale};
+    SDL_Rect display_bounds{};
+    if (choices_.full_screen && SDL_GetDisplayBounds(0, &display_bounds) == 0) place = display_bounds;
+    window_ = SDL_CreateWindow(choices_.title.c_str(), place.x, place.y, place.w, place.h, flags);
     if (window_ == nullptr) {
         error = one_line("cannot open a window: " + std::string(SDL_GetError()));
         return false;
@@ -465,7 +470,8 @@ void WindowDriver::present(const Screen& screen) {
         redraw_ = true;  // nothing drawn: the next frame draws everything
         return;
     }
-    const PixelRect area = letterbox(surface->w, surface->h);
+    const bool full_screen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    const PixelRect area = full_screen ? full_screen_area(surface->w, surface->h) : letterbox(surface->w, surface->h);
     const WindowPixels pixels{static_cast<std::uint32_t*>(canvas->pixels), canvas->w, canvas->h,
                               canvas->pitch / static_cast<int>(sizeof(std::uint32_t))};
     std::vector<SDL_Rect> drawn;

@@ -232,6 +232,23 @@ TEST(WindowPicture, LetterboxIsTheLargestWholeMultipleOf640By480) {
     }
 }
 
+TEST(WindowPicture, AFullScreenFitsWhereNoWholeMultipleFillsThreeQuartersOfIt) {
+    const struct {
+        int width, height;
+        PixelRect area;
+    } cases[] = {
+        {1366, 768, {171, 0, 1024, 768}},     // once would fill 62 %: the largest 4:3 area
+        {1280, 720, {160, 0, 960, 720}},
+        {1920, 1080, {320, 60, 1280, 960}},   // twice fills 89 %: whole multiples stay
+        {1280, 1024, {0, 32, 1280, 960}},
+        {2560, 1440, {320, 0, 1920, 1440}},
+        {600, 200, {167, 0, 266, 199}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(full_screen_area(c.width, c.height), c.area) << c.width << " x " << c.height;
+    }
+}
+
 TEST(WindowPicture, EveryModeShowsAtItsOwnSize) {
     const struct {
         int mode;
