@@ -21,6 +21,7 @@
 import { makeFolder } from './folder.js';
 import { loadParts } from './loading.js';
 import { openSavedFiles, openUnkept } from './storage.js';
+import { makeView } from './view.js';
 
 {
   const screenWidth = 640;
@@ -29,7 +30,6 @@ import { openSavedFiles, openUnkept } from './storage.js';
   const bellSeconds = 0.2;
 
   const canvas = document.getElementById('screen');
-  const context = canvas.getContext('2d');
   const notice = document.getElementById('notice');
   const noticeText = document.getElementById('notice-text');
   const startAgain = document.getElementById('start-again');
@@ -49,29 +49,13 @@ import { openSavedFiles, openUnkept } from './storage.js';
     startAgain.hidden = !offerRestart;
   }
 
-  // The screen fills the largest 4:3 area of whole multiples of 640 x 480
-  // that fits, counted in the display's own pixels, so that every pixel of
-  // the game is a whole square of them at any zoom or devicePixelRatio; it
-  // is placed on whole display pixels too. Smaller than one multiple, it is
-  // scaled down smoothly, which blends rows rather than dropping any.
+  const view = makeView(canvas);
+  const fitButton = document.getElementById('fit');
   function fitCanvas() {
-    const stage = canvas.parentElement;
-    const ratio = window.devicePixelRatio || 1;
-    const width = stage.clientWidth * ratio;
-    const height = stage.clientHeight * ratio;
-    const whole = Math.floor(Math.min(width / screenWidth, height / screenHeight));
-    const scale = whole >= 1 ? whole : Math.min(width / screenWidth, height / screenHeight);
-    const shownWidth = Math.floor(screenWidth * scale);
-    const shownHeight = Math.floor(screenHeight * scale);
-    canvas.classList.toggle('smooth', whole < 1);
-    canvas.style.width = `${shownWidth / ratio}px`;
-    canvas.style.height = `${shownHeight / ratio}px`;
-    const box = stage.getBoundingClientRect();
-    const left = Math.round((box.left + (box.width - shownWidth / ratio) / 2) * ratio) / ratio - box.left;
-    const top = Math.round((box.top + (box.height - shownHeight / ratio) / 2) * ratio) / ratio - box.top;
-    canvas.style.left = `${left}px`;
-    canvas.style.top = `${top}px`;
+    const way = view.fit();
+    fitButton.textContent = way === 'whole' ? 'Fit to screen' : 'Whole pixels';
   }
+  krz.screenPicture = view.picture;
 
   // A change of zoom or of display changes devicePixelRatio without a resize.
   function watchPixelRatio() {
@@ -162,11 +146,7 @@ import { openSavedFiles, openUnkept } from './storage.js';
     // One changed rectangle of the screen (RGBA, x, y, w, h) on a canvas of
     // the screen's size (width, height).
     showPixels(rgba, x, y, w, h, width, height) {
-      if (canvas.width !== width || canvas.height !== height) {
-        canvas.width = width;
-        canvas.height = height;
-      }
-      context.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), x, y);
+      view.put(new Uint8ClampedArray(rgba), x, y, w, h, width, height);
       krz.frames += 1;
       if (krz.titleShownAt === null && !(width === 640 && height === 400)) krz.titleShownAt = performance.now();
     },
@@ -261,6 +241,11 @@ import { openSavedFiles, openUnkept } from './storage.js';
     watchPixelRatio();
     window.addEventListener('resize', fitCanvas);
     document.addEventListener('fullscreenchange', fitCanvas);
+    fitButton.addEventListener('click', () => {
+      view.toggle();
+      fitCanvas();
+      canvas.focus();
+    });
     document.getElementById('full-screen').addEventListener('click', () => {
       toggleFullScreen();
       canvas.focus();

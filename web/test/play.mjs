@@ -6,7 +6,9 @@
 //           native game takes them a tick apart; a held key's repeats do not pile up
 //   hidden  a hidden tab's game stands still, and plays on when it is seen again
 //   crisp   at devicePixelRatio 1.25 every pixel of the game is a whole square of
-//           display pixels (2 x 2 there), the picture exactly the canvas's
+//           display pixels (2 x 2 there), the picture exactly the program's; on
+//           1366 x 768 the screen fits the stage at 4:3, and the button brings
+//           whole pixels back
 //   tabs    saves in tabs of two episodes never touch each other, only the saved
 //           files are stored, a tab opened before a save resumes it, the last save wins
 //   quota   storage full (its quota at what it holds): "Disk full" within a second,
@@ -50,7 +52,7 @@ function blackShare({ rgb }) {
 }
 
 const canvasPicture = async (page) =>
-  rgbOf(decodeDataUrl(await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'))));
+  rgbOf(decodeDataUrl(await page.evaluate(() => window.krz.screenPicture())));
 
 async function openEpisode(browser, address) {
   const page = await openPage(browser);
@@ -374,6 +376,22 @@ async function crisp(server) {
     const share = same / (480 * scale * title.width * scale);
     check(share > 0.999, `the picture at devicePixelRatio 1.25 is not the canvas's pixels doubled (${share})`);
     check(page.errors.length === 0, `errors in the page: ${page.errors.join('; ')}`);
+
+    await page.setViewport({ width: 1366, height: 768, deviceScaleFactor: 1 });
+    const shape = () => page.evaluate(() => {
+      const screen = document.getElementById('screen');
+      const r = screen.getBoundingClientRect();
+      return { way: screen.dataset.way, width: r.width, height: r.height, stage: screen.parentElement.clientHeight };
+    });
+    await page.waitForFunction(() => document.getElementById('screen').dataset.way === 'fit', { timeout: 5000 })
+      .catch(() => {});
+    let fitted = await shape();
+    check(fitted.way === 'fit' && Math.abs(fitted.height - fitted.stage) <= 1 &&
+      Math.abs(fitted.width * 3 - fitted.height * 4) <= 4, `not fitted on 1366 x 768: ${JSON.stringify(fitted)}`);
+    await page.click('#fit');
+    fitted = await shape();
+    check(fitted.way === 'whole' && fitted.width === 640 && fitted.height === 480,
+      `whole pixels not chosen by the button: ${JSON.stringify(fitted)}`);
   } finally {
     await browser.close();
   }
