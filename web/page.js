@@ -22,6 +22,9 @@ import { makeFolder } from './folder.js';
 import { loadParts } from './loading.js';
 import { openSavedFiles, openUnkept } from './storage.js';
 import { makeView } from './view.js';
+import { exportText, importText, savedNames } from './savefile.js';
+import { isTouchScreen, makeTouchControls } from './touch.js';
+import { watchGamepads } from './gamepad.js';
 
 {
   const screenWidth = 640;
@@ -47,6 +50,7 @@ import { makeView } from './view.js';
     noticeText.textContent = text;
     notice.hidden = false;
     startAgain.hidden = !offerRestart;
+    if (offerRestart) startAgain.focus();  // Enter or Space starts again
   }
 
   const view = makeView(canvas);
@@ -103,9 +107,11 @@ import { makeView } from './view.js';
       toggleFullScreen();
       return;
     }
-    // F11, F12 and the browser's Ctrl shortcuts stay the browser's.
-    if (event.key === 'F11' || event.key === 'F12' || (event.ctrlKey && !namedKeys[event.key]) || event.metaKey) return;
-    event.preventDefault();  // arrows, space, Tab and the F-keys stay with the game
+    // F11, F12, Tab (to the page's buttons) and the browser's Ctrl
+    // shortcuts stay the browser's.
+    if (event.key === 'F11' || event.key === 'F12' || event.key === 'Tab' ||
+        (event.ctrlKey && !namedKeys[event.key]) || event.metaKey) return;
+    event.preventDefault();  // arrows, space and the F-keys stay with the game
     if (event.repeat && modifiers.has(event.key)) return;
     pressKey(keyName(event), event.repeat);
   });
@@ -134,13 +140,30 @@ import { makeView } from './view.js';
     blurred = false;
     sightChanged();
   });
-  canvas.parentElement.addEventListener('mousedown', (event) => {
+  // A click anywhere but on the page's controls gives the keys back to the
+  // game; while they go elsewhere, a line under the game says so.
+  const controls = 'button, a, input, label, select, textarea, summary';
+  document.addEventListener('mousedown', (event) => {
     startAudio();
-    if (event.target.tagName !== 'BUTTON') {
-      event.preventDefault();  // the click must not take the focus away again
-      canvas.focus();
-    }
+    if (event.target instanceof Element && event.target.closest(controls)) return;
+    event.preventDefault();  // the click must not take the focus away again
+    canvas.focus();
   });
+  const focusHint = document.getElementById('focus-hint');
+  canvas.addEventListener('focus', () => {
+    focusHint.hidden = true;
+  });
+  canvas.addEventListener('blur', () => {
+    focusHint.hidden = krz.status !== null;
+  });
+
+  if (isTouchScreen()) {
+    makeTouchControls(document.getElementById('touch'), (name) => {
+      startAudio();
+      pressKey(name);
+    });
+  }
+  watchGamepads((name) => pressKey(name));
 
   const page = {
     // One changed rectangle of the screen (RGBA, x, y, w, h) on a canvas of
@@ -227,6 +250,55 @@ import { makeView } from './view.js';
   let folder = null;
   const storage = { refused: null, savedGame: false };
 
+  // A game in play (its ticks running, the program not ended) is not left
+  // without the browser asking first.
+  function watchLeaving(script) {
+    window.addEventListener('beforeunload', (event) => {
+      if (script !== null || krz.status !== null || krz.ticks === 0) return;
+      event.preventDefault();
+      event.returnValue = '';
+    });
+  }
+
+  // The episode's saved game as a file down, and a file up checked and kept.
+  function offerSaveFile(episode, opening) {
+    const names = savedNames(episode);
+    document.getElementById('export').addEventListener('click', () => {
+      const game = folder && folder.read(names.game);
+      const orbs = folder && folder.read(names.orbs);
+      if (!game || !orbs) {
+        say(`There is no saved game of episode ${episode} to export yet.`);
+        return;
+      }
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([exportText(episode, game, orbs)], { type: 'application/json' }));
+      link.download = `korvanth-episode${episode}-save.json`;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+      krz.exported = link.download;
+      canvas.focus();
+    });
+    const input = document.getElementById('import');
+    input.addEventListener('change', async () => {
+      const file = input.files && input.files[0];
+      input.value = '';
+      if (!file) return;
+      try {
+        const { game, orbs } = importText(episode, await file.text());
+        await opening;
+        const files = new Map([[names.game, game], [names.orbs, orbs]]);
+        await saved.write(files);
+        if (folder) folder.apply(files);
+        say(`The saved game is in place: choose 2 at the title to resume it.`);
+      } catch (error) {
+        say(`${file.name} cannot be imported: ${error.message}.`);
+      }
+      canvas.focus();
+    });
+  }
+
   function endedText(program, status) {
     switch (status) {
       case 0: return `${program} has ended.`;
@@ -251,6 +323,7 @@ import { makeView } from './view.js';
       canvas.focus();
     });
     startAgain.addEventListener('click', () => location.reload());
+    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
 
     const parameters = new URLSearchParams(location.search);
     const episodeText = parameters.get('episode') ?? '1';
@@ -303,6 +376,17 @@ import { makeView } from './view.js';
       tell(error.message, false);
       return;
     }
+
+    opening.then(() => {
+      if (!saved.kept) return;
+      if (navigator.storage && navigator.storage.persist) {
+        navigator.storage.persist().then((granted) => {
+          krz.persisted = granted;
+        }, () => {});
+      }
+    });
+    watchLeaving(script);
+    offerSaveFile(episode, opening);
 
     const errors = (krz.errors = []);
     const ended = (status) => {

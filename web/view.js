@@ -22,7 +22,8 @@ export function makeView(canvas) {
   source.width = 640;
   source.height = 400;
   const sourceContext = source.getContext('2d');
-  const context = canvas.getContext('2d');
+  // Opaque: the compositor need not blend it with the page beneath.
+  const context = canvas.getContext('2d', { alpha: false });
   let multiple = 1;
   let choice = 'auto';
   try {

@@ -11,7 +11,8 @@ import { PNG } from 'pngjs';
 const types = {
   '.html': 'text/html; charset=utf-8', '.css': 'text/css', '.js': 'text/javascript',
   '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
-  '.script': 'text/plain; charset=utf-8',
+  '.script': 'text/plain; charset=utf-8', '.webmanifest': 'application/manifest+json',
+  '.json': 'application/json',
 };
 
 // Serves the files of folder (and nothing above it), and the texts of extra

@@ -2,8 +2,9 @@
 // served from 127.0.0.1, and the same walkthrough run natively:
 //   - navigation to the title picture drawn (the median of five loads)
 //   - the bytes one episode's page loads, and all three episodes' files
-//   - the page's CPU (Chromium's task time) over 10 s at the title, and in
-//     play with the tank driven left and right in turn, a second each
+//   - the page's CPU (Chromium's task time) over 10 s at the title, in
+//     play with the tank driven left and right in turn, a second each, then
+//     with the tank stopped, then paused
 //   - the three walkthroughs as scripts, in the page and natively: play is
 //     nearly all of their time, so the ratio is that of a tick of play
 //
@@ -71,6 +72,14 @@ try {
     }
   });
   console.log(`CPU in play, the tank moving: ${play.toFixed(2)} % of one core over ${seconds} s`);
+  await page.keyboard.press('Space');
+  await pause(1000);
+  const stopped = await taskShare(page, () => pause(seconds * 1000));
+  console.log(`CPU in play, the tank stopped: ${stopped.toFixed(2)} % of one core over ${seconds} s`);
+  await page.keyboard.press('p');
+  await pause(1000);
+  const paused = await taskShare(page, () => pause(seconds * 1000));
+  console.log(`CPU in play, paused: ${paused.toFixed(2)} % of one core over ${seconds} s`);
   await page.close();
 
   let polls = 0;

@@ -347,7 +347,7 @@ async function crisp(server) {
     const page = await browser.newPage();
     page.errors = [];
     page.on('pageerror', (error) => page.errors.push(error.message));
-    await page.setViewport({ width: 1100, height: 900, deviceScaleFactor: 1.25 });
+    await page.setViewport({ width: 1400, height: 900, deviceScaleFactor: 1.25 });
     await page.goto(`${server.url}?episode=1`);
     await page.waitForFunction(() => window.krz.titleShownAt !== null, { timeout: 20000 });
     await settledScreen(page, 'the title standing');

@@ -1,0 +1,35 @@
+// The page's service worker: it keeps a copy of every part of the page, all
+// three episodes, from the first visit on, so that the page plays offline
+// once loaded. Online the network is asked first, so a new build is seen at
+// once; its answers refresh the copies.
+'use strict';
+
+const cacheName = 'korvanth';
+const parts = ['./', 'index.html', 'page.css', 'page.js', 'storage.js', 'folder.js', 'loading.js', 'view.js',
+  'savefile.js', 'touch.js', 'gamepad.js', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png',
+  ...[1, 2, 3].flatMap((episode) => [`krz${episode}.js`, `krz${episode}.wasm`, `krz${episode}.data`])];
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(caches.open(cacheName).then((cache) => cache.addAll(parts)).then(() => self.skipWaiting()));
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(self.clients.claim());
+});
+
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  event.respondWith((async () => {
+    const cache = await caches.open(cacheName);
+    try {
+      const response = await fetch(request);
+      if (response.ok) await cache.put(request, response.clone());
+      return response;
+    } catch (error) {
+      const kept = await cache.match(request, { ignoreSearch: true });
+      if (kept) return kept;
+      throw error;
+    }
+  })());
+});

@@ -1,0 +1,36 @@
+// Touch controls drawn by the page, for touch screens only: the arrows and
+// Stop, and the keys the game's screens ask for, each a key press as the
+// keyboard gives it. They sit beside or below the play area, never over it.
+'use strict';
+
+const layout = [
+  ['arrows', [['up', '\u2191', 'Up'], ['left', '\u2190', 'Left'], [' ', 'Stop', 'Stop'], ['right', '\u2192', 'Right'],
+    ['down', '\u2193', 'Down']]],
+  ['keys', [['1', '1'], ['2', '2'], ['3', '3'], ['4', '4'], ['y', 'Y'], ['n', 'N'], ['enter', 'Enter'],
+    ['p', 'P', 'Pause'], ['q', 'Q', 'Quit'], ['s', 'S', 'Speed']]],
+];
+
+export const isTouchScreen = () => navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches;
+
+export function makeTouchControls(box, press) {
+  for (const [group, buttons] of layout) {
+    const part = document.createElement('div');
+    part.className = group;
+    for (const [key, label, name] of buttons) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.dataset.key = key;
+      button.textContent = label;
+      button.setAttribute('aria-label', name ?? label);
+      // On the finger going down, as a key goes down; no focus, no click delay.
+      button.addEventListener('pointerdown', (event) => {
+        event.preventDefault();
+        press(key);
+      });
+      part.appendChild(button);
+    }
+    box.appendChild(part);
+  }
+  box.hidden = false;
+  document.body.classList.add('touch');
+}
