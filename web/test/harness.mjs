@@ -40,7 +40,11 @@ export function serve(folder, extra = {}) {
   return new Promise((listening) => {
     server.listen(0, '127.0.0.1', () => {
       const { port } = server.address();
-      listening({ url: `http://127.0.0.1:${port}/`, close: () => new Promise((done) => server.close(done)) });
+      // close() ends kept-alive connections too: a page then finds no server.
+      listening({ url: `http://127.0.0.1:${port}/`, close: () => new Promise((done) => {
+        server.close(done);
+        server.closeAllConnections();
+      }) });
     });
   });
 }

@@ -23,79 +23,15 @@ import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { decodeDataUrl, decodePng, launch, openPage, rgbOf, serve, waitForStatus } from './harness.mjs';
+import { decodePng, launch, openPage, rgbOf, serve } from './harness.mjs';
+import {
+  canvasPicture, changedFrom, check, failures, folderFile, likeness, newGameStanding,
+  openEpisode, pause, pressAtOnce, quitRefused, quitSaving, screenWhen, settledScreen, storedFiles,
+} from './playing.mjs';
 
 const [testCase, site, nativeProgram, playFolder] = process.argv.slice(2);
-const failures = [];
-const check = (ok, text) => {
-  if (!ok) failures.push(text);
-};
-const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
-
-// The share of pixels two pictures of one size have alike (0 for different sizes).
-function likeness(a, b) {
-  if (a.width !== b.width || a.height !== b.height) return 0;
-  let same = 0;
-  for (let i = 0; i < a.rgb.length; i += 3) {
-    if (a.rgb[i] === b.rgb[i] && a.rgb[i + 1] === b.rgb[i + 1] && a.rgb[i + 2] === b.rgb[i + 2]) ++same;
-  }
-  return same / (a.rgb.length / 3);
-}
-
-// The share of black pixels: nearly all of them on a screen of one question.
-function blackShare({ rgb }) {
-  let black = 0;
-  for (let i = 0; i < rgb.length; i += 3) {
-    if (rgb[i] === 0 && rgb[i + 1] === 0 && rgb[i + 2] === 0) ++black;
-  }
-  return black / (rgb.length / 3);
-}
-
-const canvasPicture = async (page) =>
-  rgbOf(decodeDataUrl(await page.evaluate(() => window.krz.screenPicture())));
-
-async function openEpisode(browser, address) {
-  const page = await openPage(browser);
-  await page.goto(address);
-  await page.waitForFunction(() => window.krz.titleShownAt !== null, { timeout: 20000 });
-  await pause(500);
-  return page;
-}
-
 // The start room as the native program draws it under the headless driver.
 const nativeStartRoom = () => nativeShot('wait 5\nkey 1\nwait 30\n');
-
-// Polls the canvas until the picture passes the test; a failure (and the
-// last picture) when it never does. The page plays in real time, so every
-// step waits for what it expects to see rather than for a fixed time.
-async function screenWhen(page, test, what, timeout = 15000) {
-  const started = Date.now();
-  for (;;) {
-    const picture = await canvasPicture(page);
-    if (test(picture)) return picture;
-    if (Date.now() - started > timeout) {
-      failures.push(`never seen: ${what}`);
-      return picture;
-    }
-    await pause(100);
-  }
-}
-
-// The picture once it has stopped changing (the tank held by a wall) for
-// several looks in a row, a good many ticks: a key pressed before has been
-// taken by then, so the next key cannot reach the game in the same tick and
-// be lost between its two reads of the keyboard.
-async function settledScreen(page, what, looks = 4) {
-  let last = await canvasPicture(page);
-  let steady = 0;
-  return screenWhen(page, (picture) => {
-    steady = likeness(picture, last) === 1 ? steady + 1 : 0;
-    last = picture;
-    return steady >= looks;
-  }, what);
-}
-
-const changedFrom = (before) => (picture) => likeness(picture, before) < 1;
 
 async function keys(server) {
   const browser = await launch();
@@ -120,33 +56,6 @@ async function keys(server) {
 
 // The saved file as the page's program folder holds it.
 const savedFile = (page) => page.evaluate(() => new TextDecoder().decode(Module.FS.readFile('/saves/1/savegame.001')));
-
-async function answerSaving(page) {
-  await page.keyboard.press('q');
-  // The question stands alone on a black screen; a room, however open, has
-  // its walls and frame around it.
-  await screenWhen(page, (picture) => blackShare(picture) > 0.97, 'the question whether to save');
-  await page.keyboard.type('Y');
-  await page.keyboard.press('Enter');
-}
-
-async function quitSaving(page) {
-  await answerSaving(page);
-  return waitForStatus(page, 20000);
-}
-
-// A save the storage refuses: the program's failure path says "Disk full"
-// within a second of the answer, and ends on the next key.
-async function quitRefused(page) {
-  await answerSaving(page);
-  const answered = Date.now();
-  await page.waitForFunction(() => window.krz.errors.some((line) => line.includes('Disk full')),
-    { timeout: 20000, polling: 50 }).catch(() => {});
-  const took = Date.now() - answered;
-  check(took < 1000, `"Disk full" came ${took} ms after the answer`);
-  await page.keyboard.press('Enter');  // "Hit any key to return to system"
-  return waitForStatus(page, 20000);
-}
 
 async function saves(server) {
   const profile = mkdtempSync(join(tmpdir(), 'krz-profile-'));
@@ -222,44 +131,6 @@ async function saves(server) {
   }
 }
 
-// What the storage holds, as key -> text, read in the page.
-const storedFiles = (page) => page.evaluate(() => new Promise((resolve, reject) => {
-  const request = indexedDB.open('korvanth');
-  request.onerror = () => reject(request.error);
-  request.onsuccess = () => {
-    const store = request.result.transaction('files', 'readonly').objectStore('files');
-    const keys = store.getAllKeys();
-    const values = store.getAll();
-    values.onsuccess = () => {
-      const decoder = new TextDecoder();
-      resolve(Object.fromEntries(keys.result.map((key, i) => [key, decoder.decode(values.result[i])])));
-      request.result.close();
-    };
-  };
-}));
-
-const folderFile = (page, path) => page.evaluate((file) =>
-  (Module.FS.analyzePath(file).exists ? new TextDecoder().decode(Module.FS.readFile(file)) : null), path);
-
-// A new game from the title: the room's entry key, the tank stopped, then driven up to the wall above when moveUp; resolves to the
-// screen then.
-async function newGameStanding(page, moveUp) {
-  const title = await canvasPicture(page);
-  await page.keyboard.press('1');
-  await screenWhen(page, changedFrom(title), 'the game after "1"');
-  const entered = await settledScreen(page, 'the room waiting for its key');
-  // The entry's key, then the tank, rolling down, is stopped where it is
-  // (the room below may be open).
-  await page.keyboard.press('Space');
-  await screenWhen(page, changedFrom(entered), 'the tank rolling down');
-  await page.keyboard.press('Space');
-  const standing = await settledScreen(page, 'the tank standing');
-  if (!moveUp) return standing;
-  await page.keyboard.press('ArrowUp');
-  await screenWhen(page, changedFrom(standing), 'the tank moving up');
-  return settledScreen(page, 'the tank at the wall above');
-}
-
 // The native game's screen after a script (a headless run in a copy of the play folder).
 function nativeShot(script) {
   const work = mkdtempSync(join(tmpdir(), 'krz-native-'));
@@ -276,12 +147,6 @@ function nativeShot(script) {
     rmSync(work, { recursive: true, force: true });
   }
 }
-
-// Key presses sent in one go, so that all arrive between two polls of the game.
-const pressAtOnce = (page, presses) => page.evaluate((list) => {
-  const canvas = document.getElementById('screen');
-  for (const [key, repeat] of list) canvas.dispatchEvent(new KeyboardEvent('keydown', { key, repeat, bubbles: true }));
-}, presses);
 
 async function keystrokes(server) {
   const browser = await launch();

@@ -1,0 +1,208 @@
+// The page's own parts, in headless Chromium:
+//   offline   after a first visit the page plays with its server gone (service worker)
+//   savefile  an episode's saved game exported as a file and imported in another
+//             browser resumes there; a file of another episode or a damaged one is refused
+//   csp       a ?script= from a data: address is refused by the page's policy
+//   touch     on a phone with touch, the touch controls beside the play area drive the
+//             tank and answer the save question
+//
+// node page.mjs CASE SITE
+
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launch, openPage, serve, waitForStatus } from './harness.mjs';
+import {
+  blackShare, canvasPicture, changedFrom, check, failures, folderFile, newGameStanding, openEpisode, quitSaving,
+  screenWhen, settledScreen,
+} from './playing.mjs';
+
+const [testCase, site] = process.argv.slice(2);
+
+async function withProfile(run) {
+  const profile = mkdtempSync(join(tmpdir(), 'krz-profile-'));
+  try {
+    return await run(profile);
+  } finally {
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+async function offline() {
+  await withProfile(async (profile) => {
+    const server = await serve(site);
+    const browser = await launch(profile);
+    try {
+      const page = await openEpisode(browser, `${server.url}?episode=1`);
+      // Every part of the page is kept once the service worker is in place.
+      await page.waitForFunction(async () => {
+        await navigator.serviceWorker.ready;
+        const kept = await (await caches.open('korvanth')).keys();
+        return kept.length >= 23;
+      }, { timeout: 30000, polling: 200 });
+      await server.close();
+      await page.reload();
+      await page.waitForFunction(() => window.krz && window.krz.titleShownAt !== null, { timeout: 20000 })
+        .catch(() => failures.push('no title after a reload without the server'));
+      const title = await canvasPicture(page);
+      await page.keyboard.press('1');
+      await screenWhen(page, changedFrom(title), 'the game after "1", offline');
+      check(page.errors.length === 0, `errors in the page: ${page.errors.join('; ')}`);
+    } finally {
+      await browser.close();
+    }
+  });
+}
+
+// The file the page hands out on Export, as text.
+async function exported(page) {
+  await page.evaluate(() => {
+    const make = URL.createObjectURL;
+    URL.createObjectURL = (blob) => {
+      blob.text().then((text) => {
+        window.exportedText = text;
+      });
+      return make(blob);
+    };
+  });
+  await page.click('#export');
+  await page.waitForFunction(() => typeof window.exportedText === 'string', { timeout: 5000 });
+  return page.evaluate(() => window.exportedText);
+}
+
+async function imported(page, text) {
+  const file = join(mkdtempSync(join(tmpdir(), 'krz-save-')), 'save.json');
+  writeFileSync(file, text);
+  const before = await page.evaluate(() => window.krz.said);
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#import-label')]);
+  await chooser.accept([file]);
+  await page.waitForFunction((said) => window.krz.said !== said, { timeout: 5000 }, before).catch(() => {});
+  rmSync(file, { force: true });
+  return page.evaluate(() => window.krz.said);
+}
+
+async function savefile() {
+  const server = await serve(site);
+  try {
+    let text;
+    let savedGame;
+    await withProfile(async (profile) => {
+      const browser = await launch(profile);
+      try {
+        const page = await openEpisode(browser, `${server.url}?episode=1`);
+        await newGameStanding(page, true);
+        check((await quitSaving(page)) === 0, 'the game did not end after "Y"');
+        savedGame = await folderFile(page, '/saves/1/savegame.001');
+        text = await exported(page);
+      } finally {
+        await browser.close();
+      }
+    });
+    await withProfile(async (profile) => {
+      const browser = await launch(profile);
+      try {
+        let page = await openEpisode(browser, `${server.url}?episode=2`);
+        let said = await imported(page, text);
+        check(said.includes('cannot be imported') && said.includes('episode 1'), `episode 1's save taken by episode 2: ${said}`);
+        await page.close();
+
+        page = await openEpisode(browser, `${server.url}?episode=1`);
+        const damaged = JSON.stringify({ ...JSON.parse(text), robostat: 'AAAA' });
+        said = await imported(page, damaged);
+        check(said.includes('cannot be imported'), `a damaged save taken: ${said}`);
+        said = await imported(page, text);
+        check(said.includes('in place'), `the exported save not taken: ${said}`);
+        check((await folderFile(page, '/saves/1/savegame.001')) === savedGame, 'the imported save is not the exported one');
+        const title = await canvasPicture(page);
+        await page.keyboard.press('2');
+        await screenWhen(page, changedFrom(title), 'the imported game resumed');
+        await settledScreen(page, 'the resumed room waiting');
+        check(await page.evaluate(() => window.krz.status === null), 'the imported game could not be resumed');
+        check(page.errors.length === 0, `errors in the page: ${page.errors.join('; ')}`);
+      } finally {
+        await browser.close();
+      }
+    });
+  } finally {
+    await server.close();
+  }
+}
+
+async function csp() {
+  const server = await serve(site);
+  const browser = await launch();
+  try {
+    const page = await openPage(browser);
+    await page.goto(`${server.url}?episode=1&script=${encodeURIComponent('data:text/plain,wait 5\nend\n')}`);
+    await page.waitForFunction(() => window.krz && window.krz.message !== '', { timeout: 20000 });
+    const message = await page.evaluate(() => window.krz.message);
+    check(message.includes('cannot be loaded'), `a data: script was not refused: ${message}`);
+    check(await page.evaluate(() => window.krz.startedAt === null), 'the program started with a data: script');
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+
+async function touch() {
+  const server = await serve(site);
+  const browser = await launch();
+  try {
+    const page = await openPage(browser, { viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true } });
+    await page.goto(`${server.url}?episode=1`);
+    await page.waitForFunction(() => window.krz.titleShownAt !== null, { timeout: 20000 });
+    const boxes = await page.evaluate(() => {
+      const box = (element) => {
+        const r = element.getBoundingClientRect();
+        return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+      };
+      return { screen: box(document.getElementById('screen')), touch: box(document.getElementById('touch')),
+        shown: !document.getElementById('touch').hidden, way: document.getElementById('screen').dataset.way };
+    });
+    check(boxes.shown, 'no touch controls on a touch screen');
+    check(boxes.touch.top >= boxes.screen.bottom - 0.5 || boxes.touch.left >= boxes.screen.right - 0.5,
+      `the touch controls lie over the play area: ${JSON.stringify(boxes)}`);
+    check(boxes.way === 'fit', `the screen is not fitted to a phone: ${boxes.way}`);
+
+    const tap = (key) => page.tap(`#touch [data-key="${key}"]`);
+    let picture = await canvasPicture(page);
+    await tap('1');
+    await screenWhen(page, changedFrom(picture), 'the game after a tap on 1');
+    const entered = await settledScreen(page, 'the room waiting for its key');
+    await tap(' ');
+    await screenWhen(page, changedFrom(entered), 'the tank rolling down');
+    await tap(' ');
+    const standing = await settledScreen(page, 'the tank stopped by a tap');
+    await tap('up');
+    await screenWhen(page, changedFrom(standing), 'the tank driven up by a tap');
+    await settledScreen(page, 'the tank at the wall above');
+    await tap('q');
+    picture = await screenWhen(page, (shot) => blackShare(shot) > 0.97, 'the question whether to save');
+    await tap('y');
+    await screenWhen(page, changedFrom(picture), 'the answer "Y" shown');
+    await tap('enter');
+    check((await waitForStatus(page, 20000)) === 0, 'the game did not end after the answer');
+    const saved = await folderFile(page, '/saves/1/savegame.001');
+    check(saved !== null && saved.startsWith('55\r\n'), `no save after the taps: ${JSON.stringify(saved)}`);
+    check(page.errors.length === 0, `errors in the page: ${page.errors.join('; ')}`);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+
+const cases = { offline, savefile, csp, touch };
+if (!cases[testCase]) {
+  console.error(`no test case "${testCase}": ${Object.keys(cases).join(', ')}`);
+  process.exit(2);
+}
+try {
+  await cases[testCase]();
+} catch (error) {
+  failures.push(error.stack);
+}
+if (failures.length > 0) {
+  console.error(failures.join('\n'));
+  process.exit(1);
+}
+console.log(`${testCase}: passed`);
