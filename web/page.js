@@ -53,6 +53,10 @@ import { watchGamepads } from './gamepad.js';
     if (offerRestart) startAgain.focus();  // Enter or Space starts again
   }
 
+  let titleWasShown;
+  const titleShown = new Promise((resolve) => {
+    titleWasShown = resolve;
+  });
   const view = makeView(canvas);
   const fitButton = document.getElementById('fit');
   function fitCanvas() {
@@ -171,7 +175,10 @@ import { watchGamepads } from './gamepad.js';
     showPixels(rgba, x, y, w, h, width, height) {
       view.put(new Uint8ClampedArray(rgba), x, y, w, h, width, height);
       krz.frames += 1;
-      if (krz.titleShownAt === null && !(width === 640 && height === 400)) krz.titleShownAt = performance.now();
+      if (krz.titleShownAt === null && !(width === 640 && height === 400)) {
+        krz.titleShownAt = performance.now();
+        titleWasShown();
+      }
     },
     nextKey() {
       return keys.length > 0 ? keys.shift() : null;
@@ -323,7 +330,11 @@ import { watchGamepads } from './gamepad.js';
       canvas.focus();
     });
     startAgain.addEventListener('click', () => location.reload());
-    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+    // The service worker copies the whole page for play offline: once the
+    // title is up, not while the page itself loads.
+    titleShown.then(() => {
+      if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+    });
 
     const parameters = new URLSearchParams(location.search);
     const episodeText = parameters.get('episode') ?? '1';
