@@ -5,6 +5,8 @@
 //   csp       a ?script= from a data: address is refused by the page's policy
 //   touch     on a phone with touch, the touch controls beside the play area drive the
 //             tank and answer the save question
+//   gamepad   a game controller (the Gamepad API's, made up here) plays as in the
+//             window: A is Space, the D-pad and the stick the arrows, Back is Q
 //
 // node page.mjs CASE SITE
 
@@ -191,7 +193,63 @@ async function touch() {
   }
 }
 
-const cases = { offline, savefile, csp, touch };
+async function gamepad() {
+  const server = await serve(site);
+  const browser = await launch();
+  try {
+    const page = await openPage(browser);
+    await page.evaluateOnNewDocument(() => {
+      const pad = { index: 0, id: 'a controller made up by the test', connected: true, mapping: 'standard',
+        buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })), axes: [0, 0, 0, 0] };
+      window.testPad = pad;
+      navigator.getGamepads = () => [pad];
+    });
+    await page.goto(`${server.url}?episode=1`);
+    await page.waitForFunction(() => window.krz.titleShownAt !== null, { timeout: 20000 });
+    await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
+    // A button held down for a few frames, then let go.
+    const press = async (button) => {
+      await page.evaluate((index) => {
+        window.testPad.buttons[index] = { pressed: true, value: 1 };
+      }, button);
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      await page.evaluate((index) => {
+        window.testPad.buttons[index] = { pressed: false, value: 0 };
+      }, button);
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    };
+    const buttonA = 0;
+    const back = 8;
+    const dpadUp = 12;
+    const title = await canvasPicture(page);
+    await page.keyboard.press('1');
+    await screenWhen(page, changedFrom(title), 'the game after "1"');
+    const entered = await settledScreen(page, 'the room waiting for its key');
+    await press(buttonA);
+    await screenWhen(page, changedFrom(entered), 'the tank rolling down after A');
+    await press(buttonA);
+    let standing = await settledScreen(page, 'the tank stopped by A');
+    await press(dpadUp);
+    await screenWhen(page, changedFrom(standing), 'the tank driven up by the D-pad');
+    standing = await settledScreen(page, 'the tank at the wall above');
+    await page.evaluate(() => {
+      window.testPad.axes = [0, 1, 0, 0];
+    });
+    await screenWhen(page, changedFrom(standing), 'the tank driven down by the stick');
+    await page.evaluate(() => {
+      window.testPad.axes = [0, 0, 0, 0];
+    });
+    await settledScreen(page, 'the tank at the wall below');
+    await press(back);
+    await screenWhen(page, (shot) => blackShare(shot) > 0.97, 'the question whether to save after Back');
+    check(page.errors.length === 0, `errors in the page: ${page.errors.join('; ')}`);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+
+const cases = { offline, savefile, csp, touch, gamepad };
 if (!cases[testCase]) {
   console.error(`no test case "${testCase}": ${Object.keys(cases).join(', ')}`);
   process.exit(2);

@@ -14,8 +14,9 @@
 //   quota   storage full (its quota at what it holds): "Disk full" within a second,
 //           and the save before stays
 //   noidb   no IndexedDB: the game plays and the page says saves will not be kept
-//   bad     an unknown episode, a bad script line, a failure, a missing script and
-//           missing data each give a clear message on the page and nothing unhandled
+//   bad     an unknown (or very long) episode, a bad script line, a failure, a missing
+//           script and missing data each give a clear message on the page, laid
+//           out within it, "Start again" taking the keys, and nothing unhandled
 //
 // node play.mjs CASE SITE NATIVE_KRZ1 PLAY_FOLDER_1
 
@@ -375,9 +376,19 @@ async function messageOf(browser, address, setUp) {
   if (setUp) await setUp(page);
   await page.goto(address);
   await page.waitForFunction(() => window.krz && window.krz.message !== '', { timeout: 20000 });
-  const result = await page.evaluate(() => ({ message: window.krz.message, status: window.krz.status,
-    shown: !document.getElementById('notice').hidden }));
+  const result = await page.evaluate(() => {
+    const notice = document.getElementById('notice');
+    const box = notice.getBoundingClientRect();
+    const again = document.getElementById('start-again');
+    return { message: window.krz.message, status: window.krz.status, shown: !notice.hidden,
+      within: box.left >= 0 && box.right <= document.documentElement.clientWidth,
+      firstLine: notice.innerText.split('\n')[0],
+      againFocused: again.hidden || document.activeElement === again };
+  });
   check(result.shown, `the message for ${address} is not shown`);
+  check(result.within, `the message for ${address} runs off the page`);
+  check(result.firstLine.trim() !== '', `the message for ${address} starts with a blank line`);
+  check(result.againFocused, `"Start again" for ${address} cannot be reached by keys`);
   check(page.errors.length === 0, `errors in the page at ${address}: ${page.errors.join('; ')}`);
   await page.close();
   return result;
@@ -389,6 +400,7 @@ async function bad(server) {
   try {
     let result = await messageOf(browser, `${server.url}?episode=7`);
     check(result.message.includes('There is no episode "7"'), `unknown episode: ${result.message}`);
+    await messageOf(browser, `${server.url}?episode=${'9'.repeat(400)}`);
 
     result = await messageOf(browser, `${server.url}?episode=1`, (page) =>
       page.evaluateOnNewDocument(() => { window.krzScriptText = 'wait 5\njump 3\n'; }));
