@@ -38,6 +38,7 @@ try {
     const page = await openPage(browser);
     let loaded = 0;
     page.on('response', async (response) => {
+      if (response.request().method() !== 'GET') return;  // a HEAD answer carries no body
       // The length the server sent: a body the page reads as a stream is
       // not kept for the protocol to hand out again.
       const length = Number(response.headers()['content-length']);
