@@ -1,16 +1,18 @@
 // The page around the game: it chooses the episode, loads krzN.js (its
-// WebAssembly and its packed play folder), keeps the episode's folder in the
-// browser's storage, and serves the web driver (Module.page): the canvas,
-// the keys, the bell and a script's kept files.
+// WebAssembly and its packed play folder), keeps the files the program
+// writes in the browser's storage, and serves the web driver (Module.page):
+// the screen, the keys (keyboard, touch controls, game controllers), the
+// page's visibility, the bell and a script's kept files.
 //
 // What a test reads, in window.krz: files (a script's shots as PNG data
 // URLs and its text grids as strings, by the script's file names), status
 // (the program's exit status once it ends), message (what the page told the
 // player), titleShownAt (milliseconds from navigation to the first picture
-// outside the text console) and ranFor (milliseconds from the program's
-// start to its end), errors (what the program wrote to standard error)
-// said (the line beside the game), ticks (the game's paced ticks) and
-// frames (the rectangles put on the canvas).
+// outside the text console), ranFor (milliseconds from the program's start
+// to its end), errors (what the program wrote to standard error), said (the
+// line beside the game), ticks (the game's paced ticks), frames (the
+// rectangles put on the screen) and screenPicture() (the program's screen
+// as a PNG data URL, at the mode's own size).
 //
 // Choices of this page: an episode runs in a folder of its own (/saves/N),
 // the installed play folder with the episode's stored files over it; only
@@ -60,8 +62,9 @@ import { watchGamepads } from './gamepad.js';
   const view = makeView(canvas);
   const fitButton = document.getElementById('fit');
   function fitCanvas() {
-    const way = view.fit();
+    const { way, wholeFits } = view.fit();
     fitButton.textContent = way === 'whole' ? 'Fit to screen' : 'Whole pixels';
+    fitButton.hidden = !wholeFits;  // too small for one whole multiple: fitted it stays
   }
   krz.screenPicture = view.picture;
 

@@ -8,9 +8,10 @@
 //          every game pixel a crisp square at any devicePixelRatio;
 //   fit    the largest 4:3 area the stage holds, one smooth step from the
 //          k-times picture: sharp edges, no black bars wasted.
-// "auto" is whole where a whole multiple fills three quarters of the stage's
-// height, fit otherwise (a 1366 x 768 screen). Below one multiple, fit
-// scales down smoothly, which blends rows rather than dropping any.
+// Until the player chooses, whole where a whole multiple fills three quarters
+// of the stage's height, fit otherwise (a 1366 x 768 screen). Below one
+// multiple it is fit, scaled down smoothly, which blends rows rather than
+// dropping any.
 'use strict';
 
 const areaWidth = 640;
@@ -74,7 +75,7 @@ export function makeView(canvas) {
     const top = Math.round((box.top + (box.height - shownHeight / ratio) / 2) * ratio) / ratio - box.top;
     canvas.style.left = `${left}px`;
     canvas.style.top = `${top}px`;
-    return shown;
+    return { way: shown, wholeFits: whole >= 1 };
   }
 
   return {
@@ -88,15 +89,15 @@ export function makeView(canvas) {
       sourceContext.putImageData(new ImageData(rgba, w, h), x, y);
       enlarge(x, y, w, h);
     },
-    // The next way in turn: whole, fit, back to auto.
+    // The other way than the one shown, kept for the next visits.
     toggle() {
-      choice = choice === 'auto' ? (canvas.dataset.way === 'whole' ? 'fit' : 'whole') : 'auto';
+      choice = canvas.dataset.way === 'whole' ? 'fit' : 'whole';
       try {
         localStorage.setItem(choiceKey, choice);
       } catch {
         // Kept for this page only.
       }
-      return fit();
+      return fit().way;
     },
     choice: () => choice,
     picture: () => source.toDataURL('image/png'),
