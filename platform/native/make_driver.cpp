@@ -1,23 +1,21 @@
 // Picks the driver: the headless script driver when KRZ_SCRIPT names a script,
-// otherwise the window driver.
+// otherwise the window driver, from the window module loaded only then.
 
 #include <cstdlib>
 #include <iostream>
 
 #include "platform/headless/headless_driver.h"
-#include "platform/window/failure_box.h"
-#include "platform/window/window_driver.h"
+#include "platform/native/window_module_loader.h"
 
 namespace krz {
 
 std::unique_ptr<Driver> make_driver(std::string_view program_name, const WindowChoices& window) {
     if (const char* script_file = std::getenv("KRZ_SCRIPT")) return load_script_driver(program_name, script_file);
     std::string error;
-    auto driver = make_window_driver(program_name, error, window);
-    if (!driver) {
-        std::cerr << program_name << ": " << error << "\n";
-        show_failure_box(program_name, error);
-    }
+    std::unique_ptr<Driver> driver;
+    if (const WindowModuleEntry open_window = load_window_module(error))
+        driver.reset(open_window(program_name, error, window));
+    if (!driver) std::cerr << program_name << ": " << error << "\n";
     return driver;
 }
 

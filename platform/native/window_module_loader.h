@@ -1,0 +1,21 @@
+#pragma once
+// Finds and loads the window module (platform/window/window_module.h) at its
+// place relative to the running executable, so that the tree, built or
+// installed, works wherever it lies.
+
+#include <filesystem>
+#include <string>
+
+#include "platform/window/window_module.h"
+
+namespace krz {
+
+// Where the module lies for the executable in the given folder.
+std::filesystem::path window_module_path(const std::filesystem::path& program_folder);
+
+// The module's entry; the module stays loaded for the process's life (the
+// drivers it makes run its code) and a second call finds it loaded. Null,
+// with the reason in error, when it cannot be found or loaded.
+WindowModuleEntry load_window_module(std::string& error);
+
+}  // namespace krz
