@@ -6,7 +6,27 @@
 # when the tree is moved) and reaches SDL, which finds no display here; a
 # program without its module says so in one line. WORK is a scratch folder.
 set -euo pipefail
-bin=$1 module=$2 work=$3
+self=$(realpath "$0")
+
+# --in-window PROGRAM: (under xvfb-run) starts it in WORK's folder, waits for
+# its window, then closes it as a desktop does at log-out (SIGTERM, which SDL
+# turns into a quit); prints the program's status.
+if [ "${1:-}" = --in-window ]; then
+  "$2" < /dev/null > /dev/null 2>&1 &
+  pid=$!
+  for ((tries = 0; tries < 300; tries++)); do
+    if xwininfo -root -tree 2> /dev/null | grep -q '"grfconv"'; then break; fi
+    kill -0 "$pid" 2> /dev/null || break
+    sleep 0.1
+  done
+  kill -TERM "$pid" 2> /dev/null || true
+  status=0
+  wait "$pid" || status=$?
+  echo "$status"
+  exit 0
+fi
+
+bin=$(cd "$1" && pwd) module=$(realpath "$2") work=$3
 programs="krz1 krz2 krz3 krzedit grfconv"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 rm -rf "$work"
@@ -40,8 +60,6 @@ done
 
 # The tree moved elsewhere: the programs' folder and the module at its place
 # relative to it.
-bin=$(cd "$bin" && pwd)
-module=$(realpath "$module")
 module_from_bin=$(realpath --relative-to="$bin" "$module")
 place() { mkdir -p "$(dirname "$1/$module_from_bin")" && cp "$module" "$1/$module_from_bin"; }
 mkdir -p "$work/moved"
@@ -63,4 +81,16 @@ alone_module=$(realpath -m "$work/alone/bin/$module_from_bin")
 grep -Eq "^grfconv: cannot load the window module \($alone_module: .+\)$" \
   "$work/alone.err" || fail "grfconv without its module said: $(cat "$work/alone.err")"
 ! loaded_sdl alone || fail "grfconv without its module loaded SDL"
+# On a virtual display: the window opens from the module, and closing it ends
+# the program as it ends itself (the module's driver signals the end through
+# the program's own frames).
+if command -v xvfb-run > /dev/null && command -v xwininfo > /dev/null; then
+  # What SDL's libraries keep for good, for a sanitized build.
+  export LSAN_OPTIONS="suppressions=$(dirname "$(dirname "$self")")/support/window_lsan.supp"
+  said=$(cd "$work" && SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24 -noreset' \
+           bash "$self" --in-window "$bin/grfconv")
+  [ "$said" = 0 ] || fail "grfconv in a window, closed, ended with $said, not 0"
+else
+  echo "no xvfb-run or xwininfo: the window itself not checked"
+fi
 echo "window module: loaded by $programs only for a window"
