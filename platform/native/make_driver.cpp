@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "platform/headless/headless_driver.h"
+#include "platform/native/edge_driver.h"
 #include "platform/native/window_module_loader.h"
 
 namespace krz {
@@ -12,11 +13,14 @@ namespace krz {
 std::unique_ptr<Driver> make_driver(std::string_view program_name, const WindowChoices& window) {
     if (const char* script_file = std::getenv("KRZ_SCRIPT")) return load_script_driver(program_name, script_file);
     std::string error;
-    std::unique_ptr<Driver> driver;
+    std::unique_ptr<WindowEdge> edge;
     if (const WindowModuleEntry open_window = load_window_module(error))
-        driver.reset(open_window(program_name, error, window));
-    if (!driver) std::cerr << program_name << ": " << error << "\n";
-    return driver;
+        edge.reset(open_window(program_name, error, window));
+    if (!edge) {
+        std::cerr << program_name << ": " << error << "\n";
+        return nullptr;
+    }
+    return driver_over_edge(std::move(edge));
 }
 
 }  // namespace krz
