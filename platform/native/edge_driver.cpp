@@ -30,6 +30,7 @@ public:
     void beep() override { throw_again(edge_->beep()); }
     void shut_down(Machine& machine) override { throw_again(edge_->shut_down(machine)); }
     void name_window(std::string_view title) override { throw_again(edge_->name_window(title)); }
+    void tell_failure(std::string_view line) override { throw_again(edge_->tell_failure(line)); }
 
 private:
     std::unique_ptr<WindowEdge> edge_;

@@ -13,11 +13,13 @@ namespace krz {
 std::unique_ptr<Driver> make_driver(std::string_view program_name, const WindowChoices& window) {
     if (const char* script_file = std::getenv("KRZ_SCRIPT")) return load_script_driver(program_name, script_file);
     std::string error;
-    std::unique_ptr<WindowEdge> edge;
-    if (const WindowModuleEntry open_window = load_window_module(error))
-        edge.reset(open_window(program_name, error, window));
+    WindowModule* module = load_window_module(error);
+    std::unique_ptr<WindowEdge> edge(module != nullptr ? module->open_window(program_name, error, window) : nullptr);
     if (!edge) {
         std::cerr << program_name << ": " << error << "\n";
+        // Started from a desktop menu, nobody reads standard error: the box
+        // tells it too, when the module is there to show one.
+        if (module != nullptr) module->show_failure_box(program_name, error);
         return nullptr;
     }
     return driver_over_edge(std::move(edge));

@@ -12,7 +12,7 @@ std::filesystem::path window_module_path(const std::filesystem::path& program_fo
     return (program_folder / KRZ_WINDOW_MODULE_FROM_BIN).lexically_normal();
 }
 
-WindowModuleEntry load_window_module(std::string& error) {
+WindowModule* load_window_module(std::string& error) {
     const std::filesystem::path folder = own_folder();
     if (folder.empty()) {
         error = "cannot find the window module: the program's own folder is unknown";
@@ -32,7 +32,12 @@ WindowModuleEntry load_window_module(std::string& error) {
         error = "the window module " + path.string() + " has no entry " + window_module_entry_name;
         return nullptr;
     }
-    return reinterpret_cast<WindowModuleEntry>(entry);
+    return reinterpret_cast<WindowModuleEntry>(entry)();
+}
+
+void show_failure_box_from_module(std::string_view program_name, std::string_view line) {
+    std::string error;
+    if (WindowModule* module = load_window_module(error)) module->show_failure_box(program_name, line);
 }
 
 }  // namespace krz

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "machine/failure.h"
+#include "platform/window/failure_box.h"
 #include "platform/window/window_driver.h"
 
 namespace krz {
@@ -48,26 +49,40 @@ public:
     EdgeOutcome name_window(std::string_view title) noexcept override {
         return answer([&] { driver_->name_window(title); });
     }
+    EdgeOutcome tell_failure(std::string_view line) noexcept override {
+        return answer([&] { driver_->tell_failure(line); });
+    }
 
 private:
     std::unique_ptr<Driver> driver_;
+};
+
+class Module final : public WindowModule {
+public:
+    WindowEdge* open_window(std::string_view program_name, std::string& error,
+                            const WindowChoices& window) noexcept override {
+        try {
+            auto driver = make_window_driver(program_name, error, window);
+            if (!driver) return nullptr;
+            return new ModuleSide(std::move(driver));
+        } catch (const std::bad_alloc&) {
+            error = "out of memory";
+            return nullptr;
+        }
+    }
+    void show_failure_box(std::string_view program_name, std::string_view line) noexcept override {
+        answer([&] { krz::show_failure_box(program_name, line); });
+    }
 };
 
 }  // namespace
 
 }  // namespace krz
 
-extern "C" __attribute__((visibility("default"))) krz::WindowEdge* krz_open_window(
-    std::string_view program_name, std::string& error, const krz::WindowChoices& window) noexcept {
-    try {
-        auto driver = krz::make_window_driver(program_name, error, window);
-        if (!driver) return nullptr;
-        return new krz::ModuleSide(std::move(driver));
-    } catch (const std::bad_alloc&) {
-        error = "out of memory";
-        return nullptr;
-    }
+extern "C" __attribute__((visibility("default"))) krz::WindowModule* krz_window_module() noexcept {
+    static krz::Module module;
+    return &module;
 }
 
 // The entry keeps the type the loader casts it to.
-static_assert(std::is_same_v<decltype(&krz_open_window), krz::WindowModuleEntry>);
+static_assert(std::is_same_v<decltype(&krz_window_module), krz::WindowModuleEntry>);

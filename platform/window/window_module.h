@@ -32,13 +32,26 @@ public:
     virtual EdgeOutcome beep() noexcept = 0;
     virtual EdgeOutcome shut_down(Machine& machine) noexcept = 0;
     virtual EdgeOutcome name_window(std::string_view title) noexcept = 0;
+    virtual EdgeOutcome tell_failure(std::string_view line) noexcept = 0;
 };
 
-// Opens the window as make_window_driver does and hands its edge over to the
-// caller (who deletes it); null, with the reason in error, when no display
-// can be opened.
-using WindowModuleEntry = WindowEdge* (*)(std::string_view program_name, std::string& error,
-                                          const WindowChoices& window) noexcept;
-inline constexpr const char* window_module_entry_name = "krz_open_window";
+// What the module offers, from its one entry.
+class WindowModule {
+public:
+    // Opens the window as make_window_driver does and hands its edge over to
+    // the caller (who deletes it); null, with the reason in error, when no
+    // display can be opened.
+    virtual WindowEdge* open_window(std::string_view program_name, std::string& error,
+                                    const WindowChoices& window) noexcept = 0;
+    // show_failure_box of failure_box.h: the line in a message box, when the
+    // program was started without a terminal.
+    virtual void show_failure_box(std::string_view program_name, std::string_view line) noexcept = 0;
+
+protected:
+    ~WindowModule() = default;  // the module's own, never deleted
+};
+
+using WindowModuleEntry = WindowModule* (*)() noexcept;
+inline constexpr const char* window_module_entry_name = "krz_window_module";
 
 }  // namespace krz

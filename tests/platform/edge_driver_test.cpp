@@ -25,6 +25,7 @@ public:
     EdgeOutcome beep() noexcept override { return count(); }
     EdgeOutcome shut_down(Machine&) noexcept override { return count(); }
     EdgeOutcome name_window(std::string_view) noexcept override { return count(); }
+    EdgeOutcome tell_failure(std::string_view) noexcept override { return count(); }
 
 private:
     EdgeOutcome count() {
@@ -69,7 +70,8 @@ TEST(EdgeDriver, EveryCallThrowsAgainWhatTheModuleCaught) {
         EXPECT_EQ(thrown_by([&] { driver->beep(); }), c.thrown) << "beep, outcome " << outcome;
         EXPECT_EQ(thrown_by([&] { driver->name_window("title"); }), c.thrown) << "name, outcome " << outcome;
         EXPECT_EQ(thrown_by([&] { driver->shut_down(machine); }), c.thrown) << "shut down, outcome " << outcome;
-        EXPECT_EQ(calls, 6) << "outcome " << outcome;
+        EXPECT_EQ(thrown_by([&] { driver->tell_failure("line"); }), c.thrown) << "tell, outcome " << outcome;
+        EXPECT_EQ(calls, 7) << "outcome " << outcome;
         EXPECT_FALSE(driver->hand_over_script()) << "a window hands over no script";
     }
 }
