@@ -16,7 +16,7 @@
 
 #include "machine/sibling_programs.h"
 #include "launcher/command_line.h"
-#include "platform/window/failure_box.h"
+#include "platform/native/window_module_loader.h"
 #include "launcher/player_folder.h"
 
 #ifndef KRZ_DATA_FROM_BIN
@@ -37,7 +37,7 @@ using krz::launcher::quoted;
 int cannot_start(const std::string& why) {
     const std::string line = krz::launcher::printable(why);
     std::cerr << "korvanth: " << line << "\n";
-    if (std::getenv("KRZ_SCRIPT") == nullptr) krz::show_failure_box("korvanth", line);
+    if (std::getenv("KRZ_SCRIPT") == nullptr) krz::show_failure_box_from_module("korvanth", line);
     return exit_cannot_start;
 }
 

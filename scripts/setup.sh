@@ -3,8 +3,9 @@
 set -euo pipefail
 packages=(cmake g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
           libbenchmark-dev libgif-dev imagemagick clang libclang-rt-14-dev
-          xvfb xauth xdotool desktop-file-utils man-db dpkg-dev debhelper lintian appstream
-          file emscripten chromium)
+          xvfb xauth xdotool x11-utils desktop-file-utils man-db dpkg-dev debhelper lintian appstream
+          file emscripten chromium
+          giflib-tools)  # giflib-tools: gif2rgb, the yardstick of scripts/measure_startup.sh
 SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
 missing=()
 for p in "${packages[@]}"; do

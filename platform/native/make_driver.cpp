@@ -1,24 +1,28 @@
 // Picks the driver: the headless script driver when KRZ_SCRIPT names a script,
-// otherwise the window driver.
+// otherwise the window driver, from the window module loaded only then.
 
 #include <cstdlib>
 #include <iostream>
 
 #include "platform/headless/headless_driver.h"
-#include "platform/window/failure_box.h"
-#include "platform/window/window_driver.h"
+#include "platform/native/edge_driver.h"
+#include "platform/native/window_module_loader.h"
 
 namespace krz {
 
 std::unique_ptr<Driver> make_driver(std::string_view program_name, const WindowChoices& window) {
     if (const char* script_file = std::getenv("KRZ_SCRIPT")) return load_script_driver(program_name, script_file);
     std::string error;
-    auto driver = make_window_driver(program_name, error, window);
-    if (!driver) {
+    WindowModule* module = load_window_module(error);
+    std::unique_ptr<WindowEdge> edge(module != nullptr ? module->open_window(program_name, error, window) : nullptr);
+    if (!edge) {
         std::cerr << program_name << ": " << error << "\n";
-        show_failure_box(program_name, error);
+        // Started from a desktop menu, nobody reads standard error: the box
+        // tells it too, when the module is there to show one.
+        if (module != nullptr) module->show_failure_box(program_name, error);
+        return nullptr;
     }
-    return driver;
+    return driver_over_edge(std::move(edge));
 }
 
 }  // namespace krz

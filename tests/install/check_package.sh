@@ -59,11 +59,18 @@ contents)
     grep -qx "./usr/$path" "$work/game.txt" || fail "korvanth lacks /usr/$path"
   done
   if grep -q '^./usr/share/korvanth/' "$work/game.txt"; then fail "korvanth holds the episodes' files"; fi
+  grep -Eqx '\./usr/lib/[^/]+/korvanth/platforms/krz_window\.so' "$work/game.txt" || fail "korvanth lacks the window module"
   [ "$(grep -c '^./usr/share/korvanth/episode./.' "$work/data.txt")" -eq 87 ] ||
     fail "korvanth-data does not hold 3 x 29 episode files"
   # The installed README is the player's one: no building, no spoilers.
   dpkg-deb -x "$game" "$work/root"
   dpkg-deb -x "$data" "$work/root"
+  # Only the window module needs SDL; the programs load it for a window.
+  for program in korvanth krz1 krz2 krz3 krzedit grfconv; do
+    if readelf -d "$work/root/usr/games/$program" | grep -q 'NEEDED.*libSDL2'; then fail "$program needs SDL at start"; fi
+  done
+  readelf -d "$work"/root/usr/lib/*/korvanth/platforms/krz_window.so | grep -q 'NEEDED.*libSDL2' ||
+    fail "the window module does not need SDL"
   readme=$work/root/usr/share/doc/korvanth/README.md
   for word in cmake ctest spoiler route.png; do
     if grep -qi "$word" "$readme"; then fail "the installed README tells of $word"; fi

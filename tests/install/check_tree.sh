@@ -63,9 +63,24 @@ for doc in README.md FONT_LICENSE.txt; do
   [ -f "$prefix/share/doc/korvanth/$doc" ] || fail "share/doc/korvanth/$doc is missing"
 done
 
+# The window module lies below lib/, the one thing there; no program needs
+# SDL until it opens a window, and then each finds the module from where it
+# was installed (SDL then finds no display here).
+modules=$(find "$prefix" -name krz_window.so)
+[[ $modules == "$prefix"/lib*/korvanth/*/krz_window.so ]] || fail "the window module is not below lib/korvanth: $modules"
+ldd "$modules" | grep -q libSDL2 || fail "the window module does not use SDL"
+for program in korvanth $programs; do
+  if ldd "$prefix/bin/$program" | grep -q libSDL2; then fail "$program needs SDL at start"; fi
+done
+for program in $programs; do
+  said=$(env -i PATH="$PATH" SDL_VIDEODRIVER=x11 "$prefix/bin/$program" 2>&1 < /dev/null) && status=0 || status=$?
+  [ "$status" -eq 2 ] && [ "$said" = "$program: no display to open a window on (x11 not available)" ] ||
+    fail "$program without a display ended with $status: $said"
+done
+
 files=$(find "$prefix" -type f | wc -l)
-# programs, episodes, desktop entries, icons, man pages, README and font licence, metainfo
-expected=$((6 + 3 * (pictures + 1) + 6 + 7 + 6 + 2 + 1))
+# programs, the window module, episodes, desktop entries, icons, man pages, README and font licence, metainfo
+expected=$((6 + 1 + 3 * (pictures + 1) + 6 + 7 + 6 + 2 + 1))
 [ "$files" -eq "$expected" ] || fail "$files files installed, not $expected: $(find "$prefix" -type f | sort)"
 
 # Every installed program answers the conventional arguments.
