@@ -43,7 +43,7 @@ contents)
   [ "$(dpkg-deb -f "$game" Section)" = games ] || fail "the section of korvanth"
   [ "$(dpkg-deb -f "$data" Architecture)" = all ] || fail "korvanth-data is not Architecture: all"
   depends=$(dpkg-deb -f "$game" Depends)
-  for library in "korvanth-data (= $version)" libsdl2-2.0-0 libpng16-16 libc6; do
+  for library in "korvanth-data (= $version)" libsdl2-2.0-0 libpng16-16 libstdc++6 libc6; do
     grep -qF "$library" <<< "$depends" || fail "no dependency on $library: $depends"
   done
   if grep -q -- '-dev' <<< "$depends"; then fail "depends on a -dev package: $depends"; fi
