@@ -2,6 +2,7 @@
 
 #include "content/tools/slide_model.h"
 
+#include <algorithm>
 #include <queue>
 #include <set>
 #include <utility>
@@ -62,11 +63,27 @@ bool room_navigable(const RoomGrid& grid, const RoomPlan& plan, bool start, cons
         }
         return reach;
     };
+    // An opening two or three cells wide is one way out: the open border cells side by side with its cell.
+    auto mouth = [&](int side) {
+        const int at = plan.opening[static_cast<std::size_t>(side)];
+        const int length = side == west || side == east ? room_rows : room_columns;
+        auto open_at = [&](int k) {
+            auto [r, c] = port_cell(side, k);
+            return k >= 1 && k <= length && open(r, c);
+        };
+        int first = at, last = at;
+        while (open_at(first - 1)) --first;
+        while (open_at(last + 1)) ++last;
+        std::vector<std::pair<int, int>> cells;
+        for (int k = first; k <= last; ++k) cells.push_back(port_cell(side, k));
+        return cells;
+    };
     auto all_ports_left = [&](const Reach& reach) {
         for (int side = 0; side < 4; ++side) {
             if (!plan.opening[static_cast<std::size_t>(side)]) continue;
-            auto [r, c] = port_cell(side, plan.opening[static_cast<std::size_t>(side)]);
-            if (!reach.left_by.count(r * 100 + c)) return false;
+            const auto cells = mouth(side);
+            if (std::none_of(cells.begin(), cells.end(), [&](std::pair<int, int> at) { return reach.left_by.count(at.first * 100 + at.second) != 0; }))
+                return false;
         }
         return true;
     };
@@ -74,8 +91,7 @@ bool room_navigable(const RoomGrid& grid, const RoomPlan& plan, bool start, cons
     std::vector<Reach> entries;
     for (int side = 0; side < 4; ++side) {
         if (!plan.opening[static_cast<std::size_t>(side)]) continue;
-        auto [r, c] = port_cell(side, plan.opening[static_cast<std::size_t>(side)]);
-        entries.push_back(explore(r, c, inward[side]));
+        for (auto [r, c] : mouth(side)) entries.push_back(explore(r, c, inward[side]));
     }
     if (start) entries.push_back(explore(2, 2, 0));
     std::array<bool, records_per_room> stops{};

@@ -53,19 +53,21 @@ int main(int argc, char** argv) {
         const OpeningKinds openings = opening_kinds(level);
         std::cout << "  carried back: " << static_cast<int>(carried_back_share(route) * 100 + 0.5)
                   << " % of the route's cells driven in rooms it comes back to; "
-                  << static_cast<int>(known_ground_share(route) * 100 + 0.5) << " % in legs that enter no new room\n  openings: " << openings.corner
+                  << static_cast<int>(known_ground_share(route) * 100 + 0.5) << " % in legs that enter no new room, "
+                  << static_cast<int>(known_rooms_share(route) * 100 + 0.5)
+                  << " % of them in rooms seen on an earlier visit\n  openings: " << openings.corner
                   << " at ring corners, " << openings.middle << " mid-edge, " << openings.wide << " two or three wide; "
                   << openings.rooms_crossed << " rooms with a mid-edge or wide opening\n  rooms on the route:";
         for (int room : rooms) std::cout << " " << room;
         std::cout << "\n";
         const OrbReport orbs = measure_orbs(level, route);
         std::cout << "  orbs: hits on the route " << orbs.hits_min << "-" << orbs.hits_max << " over " << orb_start_times().size()
-                  << " start times\n  stage  keys held  legs  orb rooms  hits  rooms open  orbs open  explorer strength (hits in hand)\n";
+                  << " start times\n  stage  keys held  legs  orb rooms  hits  rooms open  orbs open (new)  explorer strength (hits in hand)\n";
         for (std::size_t s = 0; s < orbs.stages.size(); ++s) {
             const StageFigures& stage = orbs.stages[s];
             std::cout << "  " << s + 1 << "      " << std::bitset<4>(stage.keys) << "       " << stage.legs << "    " << stage.orb_rooms
                       << "          " << stage.hits_min << "-" << stage.hits_max << "   " << stage.rooms_open << "          "
-                      << stage.orbs_open << "         " << stage.explorer_strength << " (" << hits_in_hand(stage.explorer_strength)
+                      << stage.orbs_open << " (" << stage.orbs_new << ")" << "       " << stage.explorer_strength << " (" << hits_in_hand(stage.explorer_strength)
                       << ")" << (stage.explorer_failure.empty() ? "" : ", " + stage.explorer_failure) << "\n";
         }
         const std::vector<std::string> faults = budget_faults(orbs, strength_budget(episode));

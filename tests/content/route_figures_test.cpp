@@ -1,0 +1,96 @@
+// The figures the solver reports of a route: which rooms it drives through
+// the middle of, how much of it goes over ground already seen, and a room
+// left by an opening two or three cells wide.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "content/tools/room_carving.h"
+#include "content/tools/route_figures.h"
+
+namespace {
+
+using namespace krz;
+using namespace krz::content;
+
+// Every room walled round, floor inside.
+Level walled_rooms() {
+    Level level;
+    for (RoomGrid& grid : level.rooms)
+        for (int r = 1; r <= room_rows; ++r)
+            for (int c = 1; c <= room_columns; ++c)
+                if (r == 1 || r == room_rows || c == 1 || c == room_columns) grid.at(r, c) = cell::wall_block_1;
+    return level;
+}
+
+Route route_of(const Level& level, Position from, const std::vector<Direction>& turns) {
+    Route route;
+    for (Direction d : turns) {
+        route.legs.push_back(drive(level, from, d, 0));
+        from = route.legs.back().to;
+        route.cells += route.legs.back().cells;
+    }
+    return route;
+}
+
+TEST(RouteFigures, ARoomIsCrossedThroughItsMiddleOnlyWhereTheTankDrivesThere) {
+    Level level = walled_rooms();
+    // A way down from room 44 into 54 in column 6 (the start room's sign would stand in the way).
+    const int upper = 44, lower = 54;
+    level.room(upper).at(room_rows, 6) = cell::empty;
+    level.room(lower).at(1, 6) = cell::empty;
+    struct Case {
+        Position from;
+        std::vector<Direction> turns;
+        std::vector<int> crossed;
+    };
+    const Case cases[] = {
+        {{upper, 2, 2}, {down, right}, {}},             // round the ring road
+        {{upper, 2, 6}, {down}, {upper, lower}},        // down the middle and on into the next room
+        {{upper, 2, 2}, {right, down}, {}},             // stops at the east wall: the ring again
+    };
+    for (const Case& c : cases) {
+        const Route route = route_of(level, c.from, c.turns);
+        EXPECT_EQ(rooms_crossed_through_middle(route, {upper, lower}), c.crossed);
+    }
+    const Route down_the_middle = route_of(level, {upper, 2, 6}, {down});
+    const std::vector<Position> cells = cells_driven(down_the_middle);
+    ASSERT_EQ(cells.size(), static_cast<std::size_t>(down_the_middle.cells) + 1);
+    EXPECT_EQ(cells.back(), (Position{lower, room_rows - 1, 6}));
+}
+
+TEST(RouteFigures, LegsInsideARoomJustEnteredAreNewGroundLegsBackAreNot) {
+    Route route;
+    auto leg = [&](std::vector<int> rooms, int cells) {
+        Leg l;
+        l.rooms_entered = std::move(rooms);
+        l.cells = cells;
+        route.legs.push_back(l);
+        route.cells += cells;
+    };
+    leg({54}, 10);  // into a new room
+    leg({}, 6);     // across it
+    leg({55}, 10);  // back to the start room
+    leg({}, 4);     // across it again
+    EXPECT_DOUBLE_EQ(known_ground_share(route), 20.0 / 30.0);
+    EXPECT_DOUBLE_EQ(known_rooms_share(route), 14.0 / 30.0);
+}
+
+TEST(RoomNavigable, AnOpeningTwoCellsWideIsOneWayOutByEitherCell) {
+    RoomGrid grid;
+    for (int r = 1; r <= room_rows; ++r)
+        for (int c = 1; c <= room_columns; ++c)
+            if (r == 1 || r == room_rows || c == 1 || c == room_columns) grid.at(r, c) = cell::wall_block_1;
+    grid.at(room_rows - 1, room_columns) = cell::empty;  // east, row 8
+    grid.at(2, 1) = cell::empty;                           // west, row 2, but walled in behind
+    grid.at(2, 2) = cell::wall_block_1;
+    RoomPlan plan;
+    plan.opening[west] = 2;
+    plan.opening[east] = room_rows - 1;
+    EXPECT_FALSE(room_navigable(grid, plan, false, {})) << "row 2 cannot be driven out of";
+    grid.at(3, 1) = cell::empty;  // the west opening two cells wide: row 3 drives out
+    EXPECT_TRUE(room_navigable(grid, plan, false, {}, false));
+}
+
+}  // namespace
