@@ -74,6 +74,8 @@ EpisodePlan read_episode_plan(const std::string& file) {
             plan.guards = true;
         } else if (word == "middles") {
             words >> plan.middle_chance;
+        } else if (word == "wide") {
+            words >> plan.wide_chance;
         } else if (word == "loops") {
             words >> plan.loop_chance;
         } else if (word == "region") {
@@ -113,9 +115,10 @@ EpisodePlan read_episode_plan(const std::string& file) {
             way.to = to[0];
             if (word == "door" && words >> way.from_room && !(words >> way.to_room)) bad("door FROM TO DOORCODE [ROOM ROOM]");
             plan.ways.push_back(way);
-        } else if (word == "room" || word == "landmark" || word == "fitted") {
+        } else if (word == "room" || word == "landmark" || word == "fitted" || word == "crossed") {
             HandMadeRoom room;
-            room.fitted = word == "fitted";
+            room.fitted = word == "fitted" || word == "crossed";
+            room.crossed = word == "crossed";
             words >> room.room;
             if (!words || room.room < 1 || room.room > room_count) bad(word + " NUMBER WHAT");
             if (plan.hand_made_room(room.room) || plan.landmark_room(room.room)) bad("room " + std::to_string(room.room) + " is drawn twice");

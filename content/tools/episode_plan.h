@@ -14,6 +14,8 @@
 //   loops 35                                 percent of a region's spare links that are opened
 //   middles 40                               percent of the links inside a region that meet the
 //                                            rooms' edges in the middle, not at a ring corner
+//   wide 30                                  percent of the links inside a region, between carved
+//                                            rooms, widened to two or three cells where the floor allows
 //   region A halls,pillars 1 B E The Granite Halls
 //          letter, styles (one picked per room), frame block, inner block, wall pieces (E: E/F, H: H/I), name
 //   map                                       then 10 rows of 10 region letters
@@ -24,6 +26,10 @@
 //   landmark 33 the comb                     then 9 rows: drawn over the room laid out there
 //   fitted 46 the stone face                 a landmark whose border takes the openings of the room
 //                                            laid out there, wherever they are
+//   crossed 46 the stone face                a fitted landmark met in the middle of its edges by the
+//                                            links inside its region, so that the way leads through
+//                                            its art (a wall across its ring road beside such an
+//                                            opening, and an inner cell or three turned, where it must)
 //
 // A room drawn by hand keeps its openings; every other room is carved in a
 // style of its region to meet them. A landmark is drawn by hand too, but
@@ -63,6 +69,7 @@ struct HandMadeRoom {
     std::string what;
     RoomGrid grid;
     bool fitted = false;  // a landmark that takes the laid-out room's openings
+    bool crossed = false; // and is met mid-edge, to be driven through
 };
 
 struct EpisodePlan {
@@ -72,6 +79,7 @@ struct EpisodePlan {
     bool guards = false;
     int loop_chance = 0;
     int middle_chance = 0;
+    int wide_chance = 0;
     std::vector<Region> regions;
     std::array<char, room_count + 1> region_of{};  // by room number
     std::vector<RegionWay> ways;

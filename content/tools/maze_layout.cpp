@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <numeric>
 #include <set>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "content/tools/room_carving.h"
 #include "content/tools/tick_drive.h"
 #include "content/tools/room_styles.h"
+#include "content/tools/route_figures.h"
 
 namespace krz::content {
 
@@ -66,6 +68,10 @@ struct Layout {
     }
     char region(int room) const { return plan.region_of[static_cast<std::size_t>(room)]; }
     bool hand_made(int room) const { return plan.hand_made_room(room) != nullptr; }
+    bool crossed_landmark(int room) const {
+        const HandMadeRoom* landmark = plan.landmark_room(room);
+        return landmark && landmark->crossed;
+    }
     bool drawn_by_hand(int room) const { return hand_made(room) || plan.landmark_room(room) != nullptr; }
     bool linked(int room, int side) const { return rooms[static_cast<std::size_t>(room)].opening[static_cast<std::size_t>(side)] != 0; }
     void link(int room, int side, int at) {
@@ -79,11 +85,13 @@ struct Layout {
     int place_of(int room, int side) const {
         const int corner = link_place(room, side);
         const int next = neighbour(room, side);
-        if (!next || drawn_by_hand(room) || drawn_by_hand(next) || region(room) != region(next)) return corner;
-        if (plan.region(room).styles.front() == Style::corridors) return corner;  // a labyrinth keeps to its ring
+        if (!next || hand_made(room) || hand_made(next) || region(room) != region(next)) return corner;
+        const bool fitted = crossed_landmark(room) || crossed_landmark(next);  // its art is met in the middle, to be crossed
+        if (!fitted && (drawn_by_hand(room) || drawn_by_hand(next))) return corner;
+        if (!fitted && plan.region(room).styles.front() == Style::corridors) return corner;  // a labyrinth keeps to its ring
         const int first = side == west || side == north ? next : room;
         const int toward = side == west ? east : side == north ? south : side;
-        if ((first * 37 + toward * 11) % 100 >= plan.middle_chance) return corner;
+        if (!fitted && (first * 37 + toward * 11) % 100 >= plan.middle_chance) return corner;
         return toward == east ? 5 : (map_column(first) % 2 ? 6 : 7);
     }
     int degree(int room) const {
@@ -289,6 +297,106 @@ Level carve_rooms(Layout& layout, Rng& rng) {
     }
 }
 
+// Some links inside a region, between two carved rooms, widened to two or
+// three cells (by the plan's share) where the floor inside both rooms meets
+// every cell of the mouth: a wide way in leads the eye across the room. Each
+// room must stay drivable, stops and all, whichever cell of the mouth it is
+// entered by.
+void widen_openings(Layout& layout, Level& level, Rng& rng) {
+    // A corridor stays one cell wide, a tight room tight.
+    auto carved = [&](int room) {
+        return !layout.drawn_by_hand(room) && layout.rooms[static_cast<std::size_t>(room)].door_side < 0 &&
+               layout.style[static_cast<std::size_t>(room)] != Style::corridors;
+    };
+    auto drivable = [&](int room, const RoomGrid& grid) {
+        return room_navigable(grid, layout.rooms[static_cast<std::size_t>(room)], room == start_room, {});
+    };
+    for (int room = 1; room <= room_count; ++room)
+        for (int side : {east, south}) {
+            const int next = neighbour(room, side);
+            if (!next || layout.region(room) != layout.region(next) || !layout.linked(room, side) || !carved(room) || !carved(next)) continue;
+            if (!rng.chance(layout.plan.wide_chance)) continue;
+            const int at = layout.rooms[static_cast<std::size_t>(room)].opening[static_cast<std::size_t>(side)];
+            const int length = side == east ? room_rows : room_columns;
+            std::vector<std::vector<int>> mouths{{at - 1, at}, {at, at + 1}, {at - 1, at, at + 1}};
+            std::erase_if(mouths, [&](const std::vector<int>& mouth) { return mouth.front() < 2 || mouth.back() > length - 1; });
+            rng.shuffle(mouths);
+            for (const std::vector<int>& mouth : mouths) {
+                RoomGrid here = level.room(room), there = level.room(next);
+                bool open_inside = true;
+                for (int k : mouth) {
+                    auto [r, c] = port_cell(side, k);
+                    auto [r2, c2] = port_cell(opposite(side), k);
+                    const int in_r = side == south ? r - 1 : r, in_c = side == east ? c - 1 : c;
+                    const int in_r2 = side == south ? r2 + 1 : r2, in_c2 = side == east ? c2 + 1 : c2;
+                    open_inside = open_inside && here.at(in_r, in_c) == cell::empty && there.at(in_r2, in_c2) == cell::empty;
+                    here.at(r, c) = cell::empty;
+                    there.at(r2, c2) = cell::empty;
+                }
+                if (!open_inside || !drivable(room, here) || !drivable(next, there)) continue;
+                if (layout.repeats(level, room, here) || layout.repeats(level, next, there)) continue;
+                level.room(room) = here;
+                level.room(next) = there;
+                break;
+            }
+        }
+}
+
+// A fitted landmark whose art cannot be driven between the openings it takes
+// gets one or two of its inner cells turned (floor to wall or wall to floor),
+// the fewest that make it drivable, first away from the middle where its art is.
+void fit_inside(const Layout& layout, const Level& level, HandMadeRoom& landmark, const RoomPlan& openings) {
+    const bool start = landmark.room == start_room;
+    auto fits = [&](const RoomGrid& grid) { return room_navigable(grid, openings, start, {}) && !layout.repeats(level, landmark.room, grid); };
+    if (room_navigable(landmark.grid, openings, start, {})) return;
+    std::vector<std::pair<int, int>> cells;
+    for (int r = 2; r < room_rows; ++r)
+        for (int c = 2; c < room_columns; ++c) {
+            const int code = landmark.grid.at(r, c);
+            if (code == cell::empty || is_wall(code)) cells.push_back({r, c});
+        }
+    std::stable_partition(cells.begin(), cells.end(), [](const std::pair<int, int>& at) { return !in_room_middle(at.first, at.second); });
+    const std::int16_t block = landmark.grid.at(1, 1);
+    auto turn = [&](RoomGrid& grid, std::pair<int, int> at) {
+        auto& code = grid.at(at.first, at.second);
+        code = is_wall(code) ? static_cast<std::int16_t>(cell::empty) : block;
+    };
+    // One turned cell, then two, then three: the first fit found, so the same plan gives the same room.
+    std::function<bool(RoomGrid&, std::size_t, int)> try_turns = [&](RoomGrid& grid, std::size_t from, int turns) {
+        if (turns == 0) return fits(grid);
+        for (std::size_t k = from; k < cells.size(); ++k) {
+            turn(grid, cells[k]);
+            if (try_turns(grid, k + 1, turns - 1)) return true;
+            turn(grid, cells[k]);
+        }
+        return false;
+    };
+    // As in a carved room, a wall across the ring beside a mid-edge opening, on
+    // one side or the other, stops a tank driving round in line with it.
+    std::vector<std::pair<int, int>> middles;  // (side, at)
+    for (int side = 0; side < 4; ++side) {
+        const int at = openings.opening[static_cast<std::size_t>(side)];
+        const int length = side == west || side == east ? room_rows : room_columns;
+        if (at && at != 2 && at != length - 1) middles.push_back({side, at});
+    }
+    for (int turns = 0; turns <= 3; ++turns)
+        for (int guided = 0; guided < 2; ++guided)
+            for (unsigned after = 0; after < (guided ? 1u << middles.size() : 1u); ++after) {
+                RoomGrid grid = landmark.grid;
+                // Bit m of `after`: the guide of middle m stands after it (row or column + 1), else before it.
+                for (std::size_t m = 0; guided && m < middles.size(); ++m) {
+                    const auto [side, at] = middles[m];
+                    const int beside = at + (after & (1u << m) ? 1 : -1);
+                    if (side == west || side == east) grid.at(beside, side == west ? 2 : room_columns - 1) = block;
+                    else grid.at(side == north ? 2 : room_rows - 1, beside) = block;
+                }
+                if (try_turns(grid, 0, turns)) {
+                    landmark.grid = grid;
+                    return;
+                }
+            }
+}
+
 // The landmarks over the rooms laid out in their places, after everything
 // else, so that they change no other room: each must open where the room it
 // covers opens, hold no door of the layout's, and be drivable between its
@@ -313,7 +421,13 @@ void draw_landmarks(const Layout& layout, Level& level) {
                 if (passable(landmark.grid.at(r, c)) != passable(laid_out.at(r, c)))
                     refuse(where + " does not open where the room laid out there does, on its " + side_names[side] + " side");
             }
-        if (!room_navigable(landmark.grid, openings, landmark.room == start_room, {})) refuse(where + " cannot be driven between its openings");
+        if (landmark.fitted) fit_inside(layout, level, landmark, openings);
+        if (!room_navigable(landmark.grid, openings, landmark.room == start_room, {})) {
+            std::string at;
+            for (int side = 0; side < 4; ++side)
+                if (openings.opening[static_cast<std::size_t>(side)]) at += std::string(" ") + side_names[side] + " " + std::to_string(openings.opening[static_cast<std::size_t>(side)]);
+            refuse(where + " cannot be driven between its openings (" + at.substr(1) + ")");
+        }
         if (layout.repeats(level, landmark.room, landmark.grid)) refuse(where + " has the walls of another room");
         level.room(landmark.room) = landmark.grid;
     }
@@ -408,7 +522,7 @@ void place_orbs(const Layout& layout, Level& level, const Route& route, Rng& rng
     };
     for (int moves = 0;;) {
         const OrbReport report = measure_orbs(level, route);
-        if (budget_faults(report, budget).empty()) return;
+        if (budget_faults(report, budget).empty()) break;
         const int misplaced = report.route_holds && guarded.count(report.route_hold_room) ? report.route_hold_room
                               : !report.doubtful_rooms.empty() && guarded.count(report.doubtful_rooms.front()) ? report.doubtful_rooms.front()
                                                                                                                : 0;
@@ -438,6 +552,33 @@ void place_orbs(const Layout& layout, Level& level, const Route& route, Rng& rng
         if (candidates.empty()) refuse("the orbs break the strength budget: " + budget_faults(report, budget).front());
         clear_orb(level.room(candidates[static_cast<std::size_t>(rng.below(static_cast<int>(candidates.size())))]));
     }
+    // The orbs grow from stage to stage: a stage that opens rooms gets as many
+    // new orbs at least as the stage before it that opened any, where the
+    // budget allows one more.
+    std::set<int> tried;
+    for (;;) {
+        const OrbReport report = measure_orbs(level, route);
+        const int short_stage = stage_short_of_orbs(report);
+        if (!short_stage) return;
+        // Off the route first; where a stage opens only corridors beside it, on
+        // the route, as long as the route's tank neither meets the orb nor stops
+        // at a wall it brushed (the budget's checks).
+        std::vector<int> candidates;
+        for (bool route_too : {false, true}) {
+            for (int room = 1; room <= room_count; ++room)
+                if (report.opened_at[static_cast<std::size_t>(room)] == short_stage && !layout.drawn_by_hand(room) && layout.degree(room) >= 2 &&
+                    on_route.count(room) == static_cast<std::size_t>(route_too) && !tried.count(room) &&
+                    std::count(level.room(room).cells.begin(), level.room(room).cells.end(), static_cast<std::int16_t>(cell::orb_start)) == 0)
+                    candidates.push_back(room);
+            if (!candidates.empty()) break;
+        }
+        if (candidates.empty()) return;
+        const int room = candidates[static_cast<std::size_t>(rng.below(static_cast<int>(candidates.size())))];
+        tried.insert(room);
+        RoomGrid before = level.room(room);
+        if (!place_orb(level.room(room), rng)) continue;
+        if (!budget_faults(measure_orbs(level, route), budget).empty()) level.room(room) = before;
+    }
 }
 
 }  // namespace
@@ -451,6 +592,7 @@ LaidOutEpisode lay_out_episode(const EpisodePlan& plan, const std::vector<Level>
     link_regions(layout, rng);
     link_between_regions(layout, rng);
     Level level = carve_rooms(layout, rng);
+    widen_openings(layout, level, rng);
 
     Route route = solve(level);
     if (!route.found) throw LayoutRefused("no way to the exit", annotated_text(layout, level));
@@ -458,6 +600,12 @@ LaidOutEpisode lay_out_episode(const EpisodePlan& plan, const std::vector<Level>
     route = solve(level);
     if (!route.found) throw LayoutRefused("no way to the exit past the landmarks", annotated_text(layout, level));
     place_orbs(layout, level, route, rng);
+    // The way leads the eye: it drives through the middle of three landmarks (or all, where a plan has fewer).
+    std::vector<int> landmarks;
+    for (const HandMadeRoom& landmark : plan.landmarks) landmarks.push_back(landmark.room);
+    const std::size_t crossed = rooms_crossed_through_middle(route, landmarks).size();
+    if (crossed < std::min<std::size_t>(3, landmarks.size()))
+        throw LayoutRefused("the route crosses " + std::to_string(crossed) + " landmarks through their middle", annotated_text(layout, level));
     std::set<int> on_route{start_room};
     for (const Leg& leg : route.legs) on_route.insert(leg.rooms_entered.begin(), leg.rooms_entered.end());
     int open_rooms = 0, tight_rooms = 0, dead_ends = 0;

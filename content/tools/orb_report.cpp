@@ -207,6 +207,17 @@ OrbReport measure_orbs(const Level& level, const Route& route, const std::vector
     return report;
 }
 
+int stage_short_of_orbs(const OrbReport& report) {
+    int before = 0;
+    for (std::size_t s = 0; s < report.stages.size(); ++s) {
+        const bool opens = std::count(report.opened_at.begin(), report.opened_at.end(), static_cast<int>(s + 1)) > 0;
+        if (!opens) continue;
+        if (report.stages[s].orbs_new < before) return static_cast<int>(s + 1);
+        before = report.stages[s].orbs_new;
+    }
+    return 0;
+}
+
 StrengthBudget strength_budget(int episode) {
     switch (episode) {
     case 1: return {2, 0};  // an explorer of every room never loses

@@ -50,6 +50,10 @@ struct StrengthBudget {
 };
 StrengthBudget strength_budget(int episode);
 
+// The first stage (1..) that opens rooms with fewer new orbs among them than
+// the stage before it that opened any; 0 when the orbs grow stage by stage.
+int stage_short_of_orbs(const OrbReport& report);
+
 // The ways the report breaks the budget, one line each; empty when it keeps it.
 std::vector<std::string> budget_faults(const OrbReport& report, const StrengthBudget& budget);
 

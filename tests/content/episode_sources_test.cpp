@@ -146,11 +146,14 @@ TEST_P(EpisodeSource, EveryRoomWithoutKeyOrExitIsDrivableBetweenAllItsOpenings) 
         for (int side = 0; side < 4; ++side) {
             if (!neighbour(room, side)) continue;
             const int length = side == west || side == east ? room_rows : room_columns;
+            // One opening a side, one to three cells wide.
             for (int k = 1; k <= length; ++k) {
                 auto [r, c] = port_cell(side, k);
                 if (is_wall(grid.at(r, c))) continue;
-                EXPECT_EQ(plan.opening[static_cast<std::size_t>(side)], 0) << "room " << room << ": two openings on a side";
-                plan.opening[static_cast<std::size_t>(side)] = k;
+                const int first = plan.opening[static_cast<std::size_t>(side)];
+                if (first == 0) plan.opening[static_cast<std::size_t>(side)] = k;
+                else EXPECT_TRUE(k - first <= 2 && !is_wall(grid.at(port_cell(side, k - 1).first, port_cell(side, k - 1).second)))
+                    << "room " << room << ": two openings on a side, or one wider than three cells";
             }
         }
         EXPECT_TRUE(room_navigable(grid, plan, room == start_room, {})) << "room " << room;
@@ -218,15 +221,24 @@ TEST_P(EpisodeSource, TheRoutePassesThreeLandmarksAtLeast) {
     ASSERT_TRUE(route.found);
     std::set<int> on_route{start_room};
     for (const Leg& leg : route.legs) on_route.insert(leg.rooms_entered.begin(), leg.rooms_entered.end());
-    int passed = 0;
-    for (const HandMadeRoom& landmark : plan.landmarks) passed += on_route.count(landmark.room) != 0;
-    EXPECT_GE(passed, 3);
+    std::vector<int> passed;
+    for (const HandMadeRoom& landmark : plan.landmarks)
+        if (on_route.count(landmark.room)) passed.push_back(landmark.room);
+    EXPECT_GE(passed.size(), 3u);
+    // Seen, not skirted: the tank drives through the middle of three of them, where their art is.
+    const std::vector<int> crossed = rooms_crossed_through_middle(route, passed);
+    std::string names;
+    for (int room : crossed) names += " " + std::to_string(room);
+    EXPECT_GE(crossed.size(), 3u) << "landmarks crossed through their middle:" << names;
 }
 
 // Rooms are crossed, not skirted: in a third of them at least an opening lies
-// in the middle of an edge (or is wide), away from the ring road's corners.
-TEST_P(EpisodeSource, AThirdOfTheRoomsOpenInTheMiddleOfAnEdge) {
-    EXPECT_GE(3 * opening_kinds(level).rooms_crossed, room_count);
+// in the middle of an edge or is two or three cells wide, away from the ring
+// road's corners; a tenth of the ways between rooms at least are wide.
+TEST_P(EpisodeSource, AThirdOfTheRoomsOpenInTheMiddleOfAnEdgeOrWide) {
+    const OpeningKinds kinds = opening_kinds(level);
+    EXPECT_GE(3 * kinds.rooms_crossed, room_count);
+    EXPECT_GE(10 * kinds.wide, kinds.corner + kinds.middle + kinds.wide);
 }
 
 // A player tells the regions apart by their outer walls.
