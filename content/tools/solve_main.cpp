@@ -59,6 +59,9 @@ int main(int argc, char** argv) {
                   << " at ring corners, " << openings.middle << " mid-edge, " << openings.wide << " two or three wide; "
                   << openings.rooms_crossed << " rooms with a mid-edge or wide opening\n  rooms on the route:";
         for (int room : rooms) std::cout << " " << room;
+        const std::vector<int> crossed = rooms_crossed_through_middle(route, {rooms.begin(), rooms.end()});
+        std::cout << "\n  rooms driven through the middle (" << crossed.size() << "):";
+        for (int room : crossed) std::cout << " " << room;
         std::cout << "\n";
         const OrbReport orbs = measure_orbs(level, route);
         std::cout << "  orbs: hits on the route " << orbs.hits_min << "-" << orbs.hits_max << " over " << orb_start_times().size()
