@@ -357,17 +357,15 @@ void fit_inside(const Layout& layout, const Level& level, HandMadeRoom& landmark
         }
     std::stable_partition(cells.begin(), cells.end(), [](const std::pair<int, int>& at) { return !in_room_middle(at.first, at.second); });
     const std::int16_t block = landmark.grid.at(1, 1);
-    auto turn = [&](RoomGrid& grid, std::pair<int, int> at) {
-        auto& code = grid.at(at.first, at.second);
-        code = is_wall(code) ? static_cast<std::int16_t>(cell::empty) : block;
-    };
     // One turned cell, then two, then three: the first fit found, so the same plan gives the same room.
     std::function<bool(RoomGrid&, std::size_t, int)> try_turns = [&](RoomGrid& grid, std::size_t from, int turns) {
         if (turns == 0) return fits(grid);
         for (std::size_t k = from; k < cells.size(); ++k) {
-            turn(grid, cells[k]);
+            std::int16_t& code = grid.at(cells[k].first, cells[k].second);
+            const std::int16_t was = code;
+            code = is_wall(was) ? static_cast<std::int16_t>(cell::empty) : block;
             if (try_turns(grid, k + 1, turns - 1)) return true;
-            turn(grid, cells[k]);
+            code = was;  // the art's own block back, not the frame's
         }
         return false;
     };
@@ -423,10 +421,10 @@ void draw_landmarks(const Layout& layout, Level& level) {
             }
         if (landmark.fitted) fit_inside(layout, level, landmark, openings);
         if (!room_navigable(landmark.grid, openings, landmark.room == start_room, {})) {
-            std::string at;
+            std::ostringstream at;
             for (int side = 0; side < 4; ++side)
-                if (openings.opening[static_cast<std::size_t>(side)]) at += std::string(" ") + side_names[side] + " " + std::to_string(openings.opening[static_cast<std::size_t>(side)]);
-            refuse(where + " cannot be driven between its openings (" + at.substr(1) + ")");
+                if (const int place = openings.opening[static_cast<std::size_t>(side)]) at << (at.tellp() > 0 ? " " : "") << side_names[side] << " " << place;
+            refuse(where + " cannot be driven between its openings (" + at.str() + ")");
         }
         if (layout.repeats(level, landmark.room, landmark.grid)) refuse(where + " has the walls of another room");
         level.room(landmark.room) = landmark.grid;
