@@ -433,7 +433,9 @@ void draw_landmarks(const Layout& layout, Level& level) {
 
 std::string heading(const Layout& layout) {
     std::ostringstream out;
-    out << "Episode " << layout.plan.episode << ": the rooms of the labyrinth, map row by map row (ten rooms side by side).\n"
+    // The source is ours like every other: its licence line comes first.
+    out << "SPDX-License-Identifier: GPL-3.0-or-later\n"
+        << "Episode " << layout.plan.episode << ": the rooms of the labyrinth, map row by map row (ten rooms side by side).\n"
         << "Cells are the editor's keys: 0 floor, 1 B C J blocks, E H / F I wall pieces,\n"
         << "2-5 doors, 6-9 keys, A orb, K exit. Laid out by content/tools/make_maze from\n"
         << "content/plans/episode" << layout.plan.episode << ".plan; the comment over each map row names every room's\n"
