@@ -16,6 +16,7 @@ namespace krz {
 
 // In the game's loading order. The first 25 carry the episode's suffix
 // (".001" ...), the last three ".123" in every episode.
+// clang-format off
 enum class Picture {
     key01, key02, key03, key04,
     door_y, door_m, door_g, door_p,
@@ -26,6 +27,7 @@ enum class Picture {
     border01, krzkeys1, energy01, exit01,
     title1, title2, menu01,
 };
+// clang-format on
 inline constexpr std::size_t picture_count = 28;
 
 struct PictureEntry {
@@ -34,6 +36,7 @@ struct PictureEntry {
     bool shared;            // ".123" in every episode instead of the episode's suffix
 };
 
+// clang-format off
 inline constexpr std::array<PictureEntry, picture_count> picture_catalogue = {{
     {"key01", 1521, false},    {"key02", 1521, false},    {"key03", 1521, false},
     {"key04", 1521, false},    {"door_y", 1521, false},   {"door_m", 1521, false},
@@ -46,6 +49,7 @@ inline constexpr std::array<PictureEntry, picture_count> picture_catalogue = {{
     {"exit01", 1521, false},   {"title1", 11606, true},   {"title2", 12443, true},
     {"menu01", 10657, true},
 }};
+// clang-format on
 
 constexpr const PictureEntry& catalogue_entry(Picture picture) {
     return picture_catalogue[static_cast<std::size_t>(picture)];
@@ -64,12 +68,14 @@ constexpr std::optional<Picture> picture_named(std::string_view name) {
 
 // The picture drawn for a cell code, index = code: nothing for an empty
 // cell; the orb's start cell shows the orb.
+// clang-format off
 inline constexpr std::array<std::optional<Picture>, cell::highest + 1> cell_pictures = {{
     std::nullopt,      Picture::sqwall01, Picture::door_g,   Picture::door_m,   Picture::door_p,
     Picture::door_y,   Picture::key01,    Picture::key02,    Picture::key03,    Picture::key04,
     Picture::tbot02,   Picture::sqwall02, Picture::sqwall03, Picture::sqwall04, Picture::hwall01,
     Picture::vwall01,  Picture::hwall02,  Picture::vwall02,  Picture::exit01,
 }};
+// clang-format on
 
 // The picture of a cell code; nothing for 0 and every code outside 1..18.
 constexpr std::optional<Picture> cell_picture(int code) {

@@ -27,6 +27,7 @@ struct DrawnSize {
 };
 
 // The largest size of each picture of the catalogue, in its order.
+// clang-format off
 inline constexpr std::array<DrawnSize, picture_count> drawn_sizes{{
     {50, 50}, {50, 50}, {50, 50}, {50, 50},                        // the keys
     {50, 50}, {50, 50}, {50, 50}, {50, 50},                        // the doors
@@ -40,6 +41,7 @@ inline constexpr std::array<DrawnSize, picture_count> drawn_sizes{{
     // title1 sits between the frame and title2, title2 above the title line.
     {487, 116}, {487, 178}, {402, 322},
 }};
+// clang-format on
 
 constexpr std::array<Asset, picture_count> make_assets() {
     std::array<Asset, picture_count> out{};

@@ -10,6 +10,7 @@ namespace krz {
 namespace {
 
 // One palette index a pixel (hex digits); 0 is clear.
+// clang-format off
 constexpr std::array<std::string_view, 41> art = {
     "00000000000000000077777000000000000000000",
     "00000000000000000077777000000000000000000",
@@ -53,6 +54,7 @@ constexpr std::array<std::string_view, 41> art = {
     "08888888888000000000000000000088888888880",
     "00000000000000000000000000000000000000000",
 };
+// clang-format on
 constexpr int art_size = static_cast<int>(art.size());
 // The art's square with a margin, so that the tank does not touch the edges.
 constexpr int ground_size = 48;
