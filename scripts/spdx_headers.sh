@@ -9,9 +9,9 @@
 #
 # Ours: every file git knows, but for the font's data and its terms (they keep
 # their own licence), the licence text, formats that have no comments (JSON,
-# debian/changelog, debian/copyright, debian/source/format), the AppStream
-# metainfo (CC0-1.0, as it says), data (pictures, fuzz corpora) and the CI's
-# own folder.
+# the web manifest, debian/changelog, debian/copyright, debian/source/format),
+# the AppStream metainfo (CC0-1.0, as it says), data (pictures, fuzz corpora)
+# and the CI's own folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 check=no
@@ -27,12 +27,12 @@ comment_for() {
     packaging/korvanth.metainfo.xml.in) ;;
     .ci/*|fuzz/corpus/*|docs/*) ;;
     debian/changelog|debian/copyright|debian/source/format) ;;
-    *.json|*.png|*.gif|.gitignore) ;;
+    *.json|*.webmanifest|*.png|*.gif|.gitignore) ;;
     *.cpp|*.h|*.js|*.mjs) echo "// $identifier" ;;
     *.css) echo "/* $identifier */" ;;
     *.html|*.md|*.xml|*.xml.in) echo "<!-- $identifier -->" ;;
     *.6|*.6.in) echo ".\\\" $identifier" ;;
-    *.sh|*.py|*.cmake|*CMakeLists.txt|*.pic|*.theme|*.plan|*.supp|*.desktop|*.desktop.in) echo "# $identifier" ;;
+    *.sh|*.py|*.cmake|*CMakeLists.txt|.clang-format|*.pic|*.theme|*.plan|*.supp|*.desktop|*.desktop.in) echo "# $identifier" ;;
     content/levels/*.txt|debian/rules|debian/control|debian/*.install) echo "# $identifier" ;;
     *) echo "unknown" ;;
   esac
