@@ -86,8 +86,12 @@ export function makeView(canvas) {
         source.width = width;
         source.height = height;
       }
-      sourceContext.putImageData(new ImageData(rgba, w, h), x, y);
-      enlarge(x, y, w, h);
+      const part = new ImageData(rgba, w, h);
+      sourceContext.putImageData(part, x, y);
+      // At one multiple of a 640 x 480 screen the enlarged picture is the
+      // source itself: the rectangle goes onto the visible canvas as it is.
+      if (canvas.width === width && canvas.height === height) context.putImageData(part, x, y);
+      else enlarge(x, y, w, h);
     },
     // The other way than the one shown, kept for the next visits.
     toggle() {

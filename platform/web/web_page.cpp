@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/base/screen_picture.h"
 #include "platform/base/window_picture.h"
@@ -67,14 +68,37 @@ void to_rgba(const std::vector<std::uint8_t>& picture, const Palette& palette, s
     }
 }
 
+// Whether n bytes are the same, eight at a time: the library's memcmp goes a
+// byte at a time in WebAssembly, and this runs on the whole screen at every
+// frame the program draws.
+bool same_bytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+    std::size_t at = 0;
+    for (; at + sizeof(std::uint64_t) <= n; at += sizeof(std::uint64_t)) {
+        std::uint64_t left = 0;
+        std::uint64_t right = 0;
+        std::memcpy(&left, a + at, sizeof left);
+        std::memcpy(&right, b + at, sizeof right);
+        if (left != right) return false;
+    }
+    for (; at < n; ++at)
+        if (a[at] != b[at]) return false;
+    return true;
+}
+
 }  // namespace
 
 void PageCanvas::show(const Screen& screen) {
     if (shown_ && screen.generation == shown_generation_) return;
     shown_generation_ = screen.generation;
-    window_picture(screen, next_picture_);
     const PictureSize size = picture_size(screen);
     const bool whole = !shown_ || size != shown_size_ || screen.palette != shown_palette_;
+    // A graphics screen drawn again as it is shown (a game tick that moved
+    // nothing) is told apart at once, without making its picture: what the
+    // canvas shows holds the screen's own bytes where they are the same.
+    if (!whole && screen.mode->graphics && screen.pixels.size() == picture_.size() &&
+        same_bytes(screen.pixels.data(), picture_.data(), picture_.size()))
+        return;
+    window_picture(screen, next_picture_);
     const std::vector<PixelRect> parts =
         whole ? std::vector<PixelRect>{{0, 0, size.width, size.height}}
               : changed_rects(picture_, next_picture_, size);

@@ -15,11 +15,15 @@ public:
     explicit WebScriptDriver(std::unique_ptr<HeadlessDriver> script) : script_(std::move(script)) {}
 
     void poll(Machine& machine) override {
-        const double now = web::page_milliseconds();
-        if (now - last_turn_ >= script_turn_milliseconds) {
-            canvas_.show(machine.screen);
-            web::give_turn(0);
-            last_turn_ = web::page_milliseconds();
+        // The page's clock is a call out of the WebAssembly: asked only every
+        // so many polls, which still come a few microseconds apart.
+        if (++polls_since_clock_ >= polls_per_clock) {
+            polls_since_clock_ = 0;
+            if (web::page_milliseconds() - last_turn_ >= script_turn_milliseconds) {
+                canvas_.show(machine.screen);
+                web::give_turn(0);
+                last_turn_ = web::page_milliseconds();
+            }
         }
         script_->poll(machine);
     }
@@ -32,10 +36,12 @@ public:
 private:
     // A script runs as fast as it can; the canvas follows it this often.
     static constexpr double script_turn_milliseconds = 50.0;
+    static constexpr int polls_per_clock = 64;
 
     std::unique_ptr<HeadlessDriver> script_;
     web::PageCanvas canvas_;
     double last_turn_ = 0;
+    int polls_since_clock_ = polls_per_clock;  // the first poll shows the screen and gives a turn
 };
 
 }  // namespace
