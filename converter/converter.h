@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // grfconv: turns a GIF87a picture into an image file and its size file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The converter's items: the names typed, the crop rectangle, the capture
 // storage and the GIF reader's state, for one run of grfconv.

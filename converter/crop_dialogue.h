@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The converter's dialogue: the two file names before the picture, the crop
 // rectangle over it, the image and size files, and the view of the result.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The GIF decoding core: bytes in; header, colour table, palette values and a
 // stream of placed pixels out. Nothing here touches the screen or the console,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a GIF87a file onto the screen: the console report of its header and
 // colour table, the unblocking count, the wait for a key, then mode 9 with

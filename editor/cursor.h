@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The outlines that the room editor and the room selection mode draw and
 // erase: a drawing-command string run from a corner reached without drawing.

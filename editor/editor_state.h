@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor-wide state: created at start-up, shared by the main menu, the
 // room editor, the level map view, the room selection mode and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Initialize Episode Levels": after one confirmation, every cell of rooms
 // 1 to 100 of the episode's level file becomes 0.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The level map view, the room selection mode, and the nesting of room
 // editors and selection modes that "E" starts.

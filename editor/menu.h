@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // krzedit: start-up, the episode question, the picture set and the main menu.
 

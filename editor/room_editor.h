@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The room editor: one room at full size with a cell cursor, the cell keys,
 // saving, the save question, room moves with the edge carry, and "M" to the

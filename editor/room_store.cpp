@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/room_store.h"
 
 #include "episode/frame.h"

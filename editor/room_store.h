@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The room store: the editor's only path to and from the level file for
 // single rooms, with the edge carry on the way in, and the two drawings of

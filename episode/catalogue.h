@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What an episode holds, written once for the game, the editor, the content
 // tools and the build: its 28 pictures (file names, the game's storage

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The border-tile frame around the play area, shared by the game and the editor.
 

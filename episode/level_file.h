@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The level file of an episode: 100 rooms of 9 x 12 cell codes, one 16-bit
 // code at the start of each 128-byte record; the room map and the cells'

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The level map view of an episode: every room as a block of small marks, one
 // a cell, its size and colour telling the cell's code. The editor draws the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures a program loads: one into its fixed storage, and the set of
 // storages for the whole catalogue.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing-command strings on a graphics screen, one line of the input after
 // another over the same pen, colour and scale.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GIF decoding core on any bytes: it reports what stops it as a fault and
 // never reads or writes outside its buffers.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // grfconv whole on any picture: the console report, the drawing in mode 9
 // with the picture's palette, then a crop of any four values, the capture,
 // the image and size files and the view.

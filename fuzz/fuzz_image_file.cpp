@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Image files loaded into a fixed storage and put on the screen, as the game
 // and the editor load and draw their pictures.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry form on any line, and line input under the headless driver fed
 // the input as keys until they run out.
 //

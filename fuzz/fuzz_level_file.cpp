@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level files of any content read room by room, and one room written back.
 //
 // Input: a byte choosing the room, a byte the written codes are made from,

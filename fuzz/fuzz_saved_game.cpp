@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saved games of any content resumed from the title menu and played: krz1
 // under the headless driver, with small fixture pictures made once.
 //

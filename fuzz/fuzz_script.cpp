@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Headless driver scripts of any content: parsed, handed over, and served
 // to a program that waits for keys and reads them.
 //

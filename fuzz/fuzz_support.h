@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the fuzz targets share: a scratch folder to put their input files in,
 // the program's own ways of ending told apart from findings, and scripts for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target over kept inputs without libFuzzer: every file named on
 // the command line, and every file in every folder named, in name order.
 // A finding aborts the process, as it would under the fuzzer. The targets

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The fuzz targets and what each links, shared by the libFuzzer build
 # (fuzz/CMakeLists.txt) and the replay of the kept corpora (tests/fuzz/).
 # Each target is fuzz_<name>.cpp with its corpus in corpus/<name>/.

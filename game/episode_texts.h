@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything that differs between the three episode programs, in one table;
 // every other text of the game stands where it is used.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one state record of the game: the episode, its pictures, the current
 // room and every value of the game in play. The game's procedures take it by

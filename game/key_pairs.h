@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game's side of the four key-door pairs (the episode's key_doors): each
 // pair has one key state, 1 not found, 2 carried, 3 its door opened.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // krz1, krz2 and krz3: one game, its episode fixed when it is built.
 
 #include <string>

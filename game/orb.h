@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The orb: the hostile robot of a room. It starts on its room's code-10 cell,
 // roams four pixels a tick, turns towards the tank on some ticks, reverses in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The whole game program of one episode, and the two steps of its start that
 // a new and a resumed game share.

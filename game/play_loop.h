@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The play loop: room entry, then ticks until the tank crosses into another
 // room. It never returns; quitting, winning and losing end the program.

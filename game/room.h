@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The current room: read from the episode's level file at every room entry,
 // drawn into the play area with the key-and-door bookkeeping and the orb's

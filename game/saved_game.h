@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The saved game: one slot per episode, "savegame.00n" (eight numbers: room,
 // tank y, tank x, the four key states, strength) and "robostat.00n" (the orb

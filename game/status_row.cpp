@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/status_row.h"
 
 #include "machine/draw_path.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screen around the play area: the tile frame and the status row with the
 // energy gauge (under the strength bar) and the icons of the keys found.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // korvanth: chooses the player's folder of an episode, fills it from the
 // installed episode, and starts the game, the editor or the converter there.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "launcher/player_folder.h"
 
 #include <fcntl.h>

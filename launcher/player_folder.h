@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Each player's own files of an episode (saved games, edited levels, new
 // pictures) live in $XDG_DATA_HOME/korvanth/episodeN, or in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drawing-command strings: b, m, c, s, u, d, l, r over the shared pen.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one interface the platforms implement: the window driver (SDL2), the
 // headless script driver and, in the WebAssembly build, the web driver. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The low end of the file services: descriptors, the steps that change the
 // disk, and the failure texts of the system calls behind them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File services: record files, number text files, binary input and image
 // files, all by bare name in the current directory.

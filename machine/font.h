@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Code page 437 glyphs in the three cell heights, and the code page's Unicode
 // table. The bitmaps are generated data (see font_data.cpp and its script).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Image blocks in the planar layout, their fixed-capacity storages, and the
 // two operations that move them between storage and screen.

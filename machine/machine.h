@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a program is handed: the screen, the key queue, the random generator
 // and the driver beneath them, with the clock and program services.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The conventional arguments every program answers before it runs: --help,
 // --version, and for the programs that open a window --fullscreen and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one entry harness: picks the driver, runs a program, shows a failure,
 // ends or hands over.

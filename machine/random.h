@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The random generator: a 32-bit linear congruential state whose seed replaces
 // only the upper half, so that reseeding with an unchanged value still moves on.

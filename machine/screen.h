@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screen: the four modes, the frame buffer (one colour index per pixel),
 // the palette, the text cursor and colour, the shared pen, and every text and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The programs of the system stand side by side in one folder. Finding that
 // folder and starting a program from it (by exec, with no shell) is shared

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whole files written under a temporary name and put in place by rename, so
 // that a file is either its old self or its new self, whatever happens.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // krz_make_icons FOLDER SIZE...: writes the game's icon in each size as
 // FOLDER/NxN/apps/korvanth.png, the freedesktop icon theme's layout.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # crash_saves.sh [KILLS] [LANES]: kills the game's save and the editor's room
 # save with kill -9 at KILLS random instants each (default 1000), LANES at a
 # time (default 4), and counts what each kill left once the folder's next

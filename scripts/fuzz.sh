@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and UBSan
 # into build-fuzz, then fuzzes each target for the given seconds (default 60)
 # with WORKERS processes (default 1), at most JOBS processes at once (default

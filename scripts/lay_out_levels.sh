@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Lays out the three episodes' level sources anew from their plans, each one
 # against those before it so that no room repeats another's walls (the same
 # plans always give the same three sources); run from a build (default:

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes machine/font_data.cpp: code page 437 in 8x16, 8x14 and 8x8 cells.
 
 The glyphs come from the VGA-style console fonts of Debian's console-setup-linux

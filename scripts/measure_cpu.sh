@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # How much CPU a program uses in its window, waiting for a key or in play.
 #
 #   scripts/measure_cpu.sh [-b BUILD] [-s SECONDS] [-C DIR] [-k KEYS] [-p] [-- COMMAND ARGS...]

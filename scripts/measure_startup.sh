@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # How fast the programs start and run without a window, side by side with a
 # yardstick in one run.
 #

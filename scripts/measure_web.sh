@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the web page costs: start-up, bytes, CPU waiting and in play, and a
 # walkthrough in WebAssembly against the native program (web/test/measure.mjs
 # says how each is measured). Builds the page first (scripts/web.sh

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into
 # build-asan (or the folder given) and runs every test there. Any sanitizer
 # report ends its program, so it fails the test that ran it.

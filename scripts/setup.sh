@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the build and the tests need on a fresh Debian 12 machine.
 set -euo pipefail
 packages=(cmake g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev

@@ -27,6 +27,8 @@ comment_for() {
     packaging/korvanth.metainfo.xml.in) ;;
     .ci/*|fuzz/corpus/*|docs/*) ;;
     debian/changelog|debian/copyright|debian/source/format) ;;
+    # A list the WebAssembly toolchain reads whole: it has no comments.
+    web/asyncify_remove.txt) ;;
     *.json|*.webmanifest|*.png|*.gif|.gitignore) ;;
     *.cpp|*.h|*.js|*.mjs) echo "// $identifier" ;;
     *.css) echo "/* $identifier */" ;;

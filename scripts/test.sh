@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Set-up, build, and every test through CTest: once in the ordinary build
 # (build/, with the web page in build-web/ for the browser tests), once built
 # with AddressSanitizer and UBSan (build-asan/).

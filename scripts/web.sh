@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the game's web page and serves it: set-up, the content in the native
 # build (build/play, made by the real grfconv), then the page into
 # build-web/site/ with the WebAssembly toolchain, served on

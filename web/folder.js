@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's folder in the toolchain's in-memory file system: the
 // installed play folder (/play) with the stored files laid over it, and a
 // watch on every write, truncation, rename and removal in it, so that only

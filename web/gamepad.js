@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Game controllers through the browser's Gamepad API, mapped as the window
 // does: the D-pad and the left stick are the arrow keys, A is Space, Start
 // is P and Back is Q. A stick counts as pushed past half way and as let go

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's parts fetched side by side, with the loading bar showing the
 // bytes so far of the bytes in all. A part the server does not have is named
 // in the error ("The page is missing krz3.data ..."). A .wasm part is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page around the game: it chooses the episode, loads krzN.js (its
 // WebAssembly and its packed play folder), keeps the files the program
 // writes in the browser's storage, and serves the web driver (Module.page):

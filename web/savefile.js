@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An episode's saved game as one file to take away and bring back: the
 // savegame file's text and the robostat file's bytes, in JSON. A file brought
 // back is checked as the game checks a save before it is kept: eight numbers

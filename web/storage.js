@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saved files of one episode in the browser's IndexedDB: one record a
 // file, keyed "EPISODE/NAME", so that episodes never touch each other's
 // files. Only the files a program wrote are kept, and a write puts just

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's service worker: it keeps a copy of every part of the page, all
 // three episodes, from the first visit on, so that the page plays offline
 // once loaded. Online the network is asked first, so a new build is seen at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Touch controls drawn by the page, for touch screens only: the arrows and
 // Stop, and the keys the game's screens ask for, each a key press as the
 // keyboard gives it. They sit beside or below the play area, never over it.

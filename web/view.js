@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's screen on the page. The program's pixels go to a canvas of the
 // mode's own size (the source); the canvas the player sees holds them
 // enlarged by a whole multiple k in display pixels, nearest neighbour, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoding core on a 640 x 350 picture against giflib's DGifSlurp of the
 // same file, in the same run. The picture comes from ImageMagick when it is
 // installed, otherwise from the tests' own LZW encoder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // krz_crash_worker: saves again and again, for scripts/crash_saves.sh to
 // kill at random instants, and judges what a kill left.
 //

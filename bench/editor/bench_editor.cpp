@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's two whole-file screens, headless: the level map view (100
 // room loads, 10,800 records read, 10,800 marks) and the episode level
 // initialisation (100 opens, 10,800 writes).

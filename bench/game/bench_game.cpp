@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of one tick of play, and of start-up up to the title picture.
 
 #include <benchmark/benchmark.h>

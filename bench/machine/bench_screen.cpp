@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screen services against the plain memory operations they stand for.
 #include <benchmark/benchmark.h>
 

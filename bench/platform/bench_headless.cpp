@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless driver: peak memory of whole program runs as their own
 // processes (goal: under 16 MB), the cost of a poll, and of a `shot`.
 

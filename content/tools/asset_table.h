@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures of an episode: their storage capacities in the game and the
 // largest size each may have where the game draws it.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Converts GIF into the image file OUTPUT with the real grfconv under the
 # headless driver: SCRIPT types the names and the crop at its prompts. Runs in
 # the scratch folder WORK, since grfconv reads and writes the current folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/tools/episode_map.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pictures of an episode for its authors: the 100 rooms in their places on
 // the 10 x 10 map, every cell in its own picture scaled down, with the keys,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An episode's plan, what its author decides before the generator lays out
 // the rest: the regions with their styles and walls, which region each room

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes a canvas as a GIF87a file: one image, the 16 default colours as its
 // global colour table, background colour 0, no extension blocks.

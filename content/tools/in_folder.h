@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file services take bare names in the current folder, as the programs
 // do; the tools work on files anywhere, so they step into a file's folder for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An episode's 100 rooms as text: the room map drawn as it lies, ten rooms
 // side by side per map row, one character per cell with the editor's cell

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // levels compile EPISODE.txt levels.00N   the text source into a level file
 // levels decompile levels.00N EPISODE.txt  a level file (from the editor, say) back to text
 

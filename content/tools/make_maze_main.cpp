@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // make_maze PLAN OUT.txt [OTHER.txt ...]
 //
 // The authoring tool that lays out an episode from its plan (maze_layout.h)

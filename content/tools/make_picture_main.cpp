@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // make_picture SOURCE THEME GIF SCRIPT NAME
 //
 // Draws the picture source in the episode's theme, checks it against the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // map LEVELFILE PICTURES THEME OUT_PREFIX
 //
 // Draws the episode for its authors: OUT_PREFIX-map.png (every room in its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The layout of an episode from its plan (see episode_plan.h): the rooms drawn
 // by hand stay as drawn; the rooms of each region are linked into a web with

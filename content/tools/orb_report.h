@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the orbs cost, stage by stage: a stage of the route runs up to the leg
 // that takes its key (the last one to the exit). For each stage, over several

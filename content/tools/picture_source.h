@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Picture sources: a small drawing language, one command a line, that paints
 // a canvas in the 16 colour indices. Any value may be a $name looked up in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/tools/room_carving.h"
 
 #include "content/tools/slide_model.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the carving of the labyrinth's rooms shares: the generator, a room's
 // sides and openings, and the check that a tank driving from wall to wall

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rooms carved in the styles a region is made of, each a look a player
 // knows again at a glance:

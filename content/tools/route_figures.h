@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Figures of a route and a level for their author: how much of the route
 // goes back through rooms it has seen, and what kinds of openings join the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tank as the walkthroughs drive it: from a cell where it stands aligned
 // it drives in one direction until the cell ahead stops it, crossing room

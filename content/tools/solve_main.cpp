@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // solve LEVELFILE EPISODE [WALKTHROUGH.script TEXTFILE]
 //
 // Shows that the episode's exit can be reached from the start: prints the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The proof that an episode can be won: a shortest-route search over the
 // states (room, cell, keys held), moving by the legs of the slide model.

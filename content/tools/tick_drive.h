@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The route driven tick by tick with the orbs about: the tank moves four
 // pixels a tick along the legs of the slide model, stopped by what the room

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frame of a content tool's main(): runs the tool's work and reports any
 // failure in one line naming the tool, with exit status 1.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A headless-driver script that plays a route from the title menu to the won
 // screen: each leg presses its arrow twice in one line (so the turn lands

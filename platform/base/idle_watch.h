@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tells a driver when the program polling it is waiting for a key rather than
 // busy: the screen unchanged and no tick paced over a few polls in a row, for

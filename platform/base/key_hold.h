@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keys a person presses, held by the window and the web driver until the
 // program can take them without losing one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screen as files, for the headless driver's `shot` and `text` and the
 // window's F12: natively written into the folder (screen_files.cpp beside the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screen as a picture of colour indices at the mode's own size: what a
 // PNG shot holds and what the window shows (before its console cursor).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The beat of paced ticks, one for the window and the web driver. Each tick
 // is due one period after the one before, so a tick a little late is made

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pure steps between the frame buffer and the window: the picture the
 // window shows, what changed in it since the last frame, and drawing a part

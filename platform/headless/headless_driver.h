@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The headless script driver: keys come from a script, time is virtual and
 // screens and text grids are written to files on request.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen as files: a PNG of the frame and a UTF-8 text grid.
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a script file into the headless driver, for every driver picker.
 
 #include <filesystem>

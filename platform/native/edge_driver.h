@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's side of the window module's edge (window_module.h): a Driver
 // over the module's WindowEdge that throws again what the module's side caught.

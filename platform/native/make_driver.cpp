@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picks the driver: the headless script driver when KRZ_SCRIPT names a script,
 // otherwise the window driver, from the window module loaded only then.
 

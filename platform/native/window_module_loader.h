@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finds and loads the window module (platform/window/window_module.h) at its
 // place relative to the running executable, so that the tree, built or

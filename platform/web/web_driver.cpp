@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web driver for play in the page (a script run in the page has its own,
 // in web_script_driver.cpp).
 //

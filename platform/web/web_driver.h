@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The web drivers, for the WebAssembly build in a browser page: the page's
 // canvas, keys and bell, with the toolchain's asynchronous unwinding handing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picks the driver in the browser: a script run when the page set KRZ_SCRIPT
 // (the page's ?script= or a test's script), otherwise play on the page.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The web drivers' only contact with the page around them (web/page.js):
 // the screen onto its canvas, keys from its queue, the bell, the time, the

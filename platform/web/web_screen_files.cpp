@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A script's shots and text grids in the browser: kept by the page under the
 // script's file name (a shot as a PNG, the grid as text) for whoever runs the
 // script to read, rather than written into the program's folder.

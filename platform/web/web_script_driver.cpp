@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web driver for a script run in the page: the headless driver does all
 // that counts, so the screens, files and clock are exactly the headless
 // driver's; this one shows the screen on the canvas now and then and hands

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A failure that ends a program started without a terminal (from a desktop
 // menu) goes to a standard error that nobody reads, so it is also shown in a

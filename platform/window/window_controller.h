@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the window driver makes of a game controller: the D-pad and the left
 // stick are the arrow keys, A is Space, Start is P and Back is Q. Each is a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window driver: the frame buffer in a resizable SDL window with the
 // game's icon, keys from SDL's keyboard and text events and from game
 // controllers, the bell through SDL audio; the mouse pointer hides at rest.

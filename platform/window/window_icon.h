@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game's icon: its tank facing up, as episode 1 draws it, in the default
 // palette on a clear ground. The window shows it, and the build makes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window module's one entry and its side of the edge (window_module.h).
 
 #include "platform/window/window_module.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window platform as a module of its own: a shared library that
 // make_driver loads only when a window is wanted, so that a headless run never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The console bell of the window driver: a short square-wave tone through
 // SDL audio. The device opens at the first beep; with no audio device every

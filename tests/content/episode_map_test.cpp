@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of an episode for its authors, drawn from a small fixture
 // episode: every room in its place, the marked cells ringed where they lie,
 // the ways between rooms open, the route over it, and the editor's overview.

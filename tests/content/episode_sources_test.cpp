@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an author finds in the episodes' level sources, and what a player
 // finds in the episodes: nothing in the folder but the three sources; every
 // room marked with its region and style or as drawn by hand; regions of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GIF writer gives what the converter reads: GIF87a, a 16-entry global
 // table of the default colours, no extension blocks, the pixels as drawn.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level text and the level file carry the same rooms both ways.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout of an episode as a unit: a plan that cannot be won is refused
 // with the layout kept for a look, and no room may repeat the walls of a
 // room of another episode.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The route driven tick by tick with its orbs: a hit where an orb is met, a
 // hold where an orb pins the tank without meeting it, the stages of a route
 // and the budgets an episode is held to.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The overview that krz_map draws is the editor's own level map view: the
 // editor, started in episode 1's play folder and asked to view the map,
 // shows exactly the picture the tool draws from the same level file.

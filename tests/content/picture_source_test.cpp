@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture language: shapes land where they are told, the theme gives
 // values, the whole canvas turns, and every fault names its line.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every picture of every play folder, as the build made it through grfconv:
 // it loads into its storage in the game, keeps within the size its place on
 // the screen allows, and shows exactly the pixels its source draws.

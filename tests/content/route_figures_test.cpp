@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figures the solver reports of a route: which rooms it drives through
 // the middle of, how much of it goes over ground already seen, and a room
 // left by an opening two or three cells wide.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Lays out a plan that cannot be won: make_maze must fail, leave OUT as it
 # was (here: not there at all) and keep the failed layout in the build's
 # leftover folder.

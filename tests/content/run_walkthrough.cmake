@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Plays an episode with its walkthrough under the headless driver, in a copy
 # of its play folder, and passes when the last text grid shows the won screen.
 # With FIRST_WAIT the script's first wait is that long instead: the clock, and

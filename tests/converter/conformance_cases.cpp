@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/converter/conformance_cases.h"
 
 #include "tests/converter/reference_gifs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ImageMagick pictures that both the core and the whole program are
 // checked on: 2, 4, 16 and 256 colours, interlaced or not, odd widths,

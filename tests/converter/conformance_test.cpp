@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoding core against an independent encoder and decoder: GIF87a
 // pictures written by ImageMagick must decode, index AND 15, to what giflib
 // reads from the same files, over the whole visible 640 x 350 area.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/converter/converter_run.h"
 
 #include "converter/converter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Running grfconv whole on the headless driver: scripts that type the names,
 // start the drawing and type the crop, and readers for what it leaves behind.

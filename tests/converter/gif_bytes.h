@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Hand-made GIF files for the decoder tests: a header builder and a code
 // packer that follows the decoder's code widths, so a test can write exactly

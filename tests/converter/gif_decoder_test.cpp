@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoding core on hand-made files: header fields, colour values, the
 // code stream with its table and stack limits, interlacing, and bad input.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // grfconv run whole on ImageMagick's pictures: what it draws and what it
 // writes for a crop must be giflib's reading of the same file, index AND 15.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // grfconv run whole on the headless driver: the report, the picture on the
 // screen, the crop, the image and size files, and every way it can fail.
 

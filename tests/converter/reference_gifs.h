@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pictures from programs nobody here wrote: GIF87a files made by ImageMagick
 // at test time, and giflib's reading of any GIF file.

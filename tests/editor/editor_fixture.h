@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the editor's scenarios start from: small pictures whose size and
 // colour tell which cell code they stand for, scripts that reach the

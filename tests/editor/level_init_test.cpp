@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Initialize Episode Levels": the confirmation, the file it leaves and the
 // screen it shows.
 

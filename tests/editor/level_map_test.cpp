@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level map view's marks, the room selection mode and the nesting of
 // room editors and selection modes.
 

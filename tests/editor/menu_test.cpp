@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, the episode question, the pictures and the main menu.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scenarios that need krzedit as a process of its own: starting the
 // converter beside it, and a save that the disk cannot hold (more full-disk
 // cases of every program are in tests/faults).

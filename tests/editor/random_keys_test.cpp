@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long random key sequences through every screen of the editor: the editor
 // never fails, and never writes outside the 100 rooms of the level file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The room editor: cell keys, the cursor, "S", the save question and the
 // room moves with their edge carry.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The room store on its own: loads with the edge carry, saves, and the two
 // drawings of the room editor's screen.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A room built in the editor and saved is drawn by the game exactly as the
 // editor showed it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files that change between two runs of a program: what can become of them,
 // and what the next run must meet.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/faults/fixture_files.h"
 
 #include "machine/files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game on a disk that cannot hold its saved game, and with its files
 // gone, shortened or turned into folders between runs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs one of the real programs as a process of its own in the current
 // folder, under a script, optionally with a file size limit that makes every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game in a window under a virtual X server, played with a virtual game
 // controller: the D-pad drives the tank, Start pauses, A ends the pause and
 // the room entry's wait, Back asks to quit; the question takes its answer

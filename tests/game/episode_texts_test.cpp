@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every text that differs between the three programs, as each one shows it on
 // its screens, written out here letter by letter (blanks included) rather than
 // taken from the game's own table, so that a slip in that table shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Scenario fixtures for the game: small solid pictures of the right sizes for
 // an episode, rooms written into its level file, saved-game files, scripts,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Orbs: placement, the first steps, eating into walls, contact with the tank
 // and the loss of strength that ends the game.
 

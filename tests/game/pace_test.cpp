@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pace of play: a fixed tick period, doubled by the slow setting in rooms
 // without a live orb. The headless clock counts 0.01 s a poll and the tick
 // period of every paced tick.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three programs: each plays its own episode, run as a process with a script.
 
 #include <gtest/gtest.h>

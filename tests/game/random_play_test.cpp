@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long runs over rooms of random cell codes (also codes outside 0..18) with
 // random keys: the game must keep to its data whatever it meets. Meant to run
 // under the sanitizers as well.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving on quit and resuming from the title menu.
 
 #include <gtest/gtest.h>

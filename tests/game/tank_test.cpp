@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tank in play: walls stop it by their pixels, keys are taken from the
 // cell ahead, doors open with their keys, the exit wins, edges change rooms.
 //

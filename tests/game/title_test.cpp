@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title screen, its menu and the story screens.
 
 #include <gtest/gtest.h>

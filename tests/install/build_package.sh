@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # build_package.sh SOURCE WORK: builds the Debian packages from a copy of the
 # sources in WORK/korvanth (dpkg-buildpackage -us -uc -b, as a distribution
 # would), so that they land in WORK and nothing is written into SOURCE.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # check_launcher.sh PREFIX WORK CASE: the installed launcher, run headless
 # with a scratch HOME and XDG_DATA_HOME under WORK.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # check_package.sh CASE WORK VERSION FIRST [SECOND]: checks the Debian packages
 # that build_package.sh built into FIRST (and, for the reproducibility, SECOND).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # check_tree.sh BUILD PREFIX VERSION: installs the build into a scratch
 # prefix and checks what lands there.
 set -euo pipefail

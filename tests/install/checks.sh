@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the install checks: failing with a reason, and running the
 # launcher headless with a scratch home.
 

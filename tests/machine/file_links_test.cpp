@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Links and special files in the program's folder: nothing of ours writes,
 // creates or changes a file outside it, and nothing waits on a pipe or a
 // device.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # check_window_module.sh BIN MODULE WORK: the programs in BIN load the window
 # module (the file MODULE, in the build tree's own layout) only when a window
 # is wanted. A headless run maps no SDL library; a window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's side of the window module's edge: what the module's side
 // caught comes back as the exception the program's frames expect.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message box that tells a failure to a person without a terminal: what
 // it is handed, and when it is not shown at all. (SDL's box itself blocks
 // until someone dismisses it; the install tests show it on a virtual display.)

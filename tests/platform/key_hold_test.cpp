@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keys the window and web drivers hold for the program: a game that
 // reads twice a tick loses none, a held key does not pile up, and a program
 // that only polls gets every key in order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The beat of paced ticks the window and web drivers share.
 
 #include <gtest/gtest.h>

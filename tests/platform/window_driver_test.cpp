@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window driver: its pure parts (key meanings, typed text, picture
 // conversion, letterbox) as tables with no display, and the driver itself on
 // a display. Without a display the driver tests rerun themselves under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key storms through grfconv: the two file names, the key that starts the
 // drawing (or cuts it short), the four crop values and the view.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key storms through krzedit: the episode question, the menu, the room
 // editor with its cell keys and room moves, the level map, the help and the
 // episode initialisation.

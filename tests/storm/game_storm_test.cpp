@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key storms through krz1: the title menu, play, the pause, the save
 // question and the story, with new and resumed games one after another.
 

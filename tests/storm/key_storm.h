@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Key storms: seeded random scripts of keys, typed texts and waits, run
 // through a program on the headless driver again and again (every run starts

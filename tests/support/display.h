@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tests that open windows: they run on the display there is, or else again
 // in a child under a virtual X server (xvfb-run), and are skipped when

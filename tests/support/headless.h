@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Running a program in-process on the headless driver, and small file helpers
 // for tests that prepare or inspect the current directory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes stopped part-way, as a kill or a failing disk would stop them: a
 // body runs in a child process whose file services stop at one chosen step

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the browser tests share: a static server for the built page on a free
 // port of 127.0.0.1, Debian's Chromium driven headless, and PNG decoding.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the page costs, measured in headless Chromium against the built page
 // served from 127.0.0.1, and the same walkthrough run natively:
 //   - navigation to the title picture drawn (the median of five loads)

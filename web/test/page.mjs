@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's own parts, in headless Chromium:
 //   offline   after a first visit the page plays with its server gone (service worker)
 //   savefile  an episode's saved game exported as a file and imported in another

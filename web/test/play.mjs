@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page played as a person plays it, in headless Chromium:
 //   keys    real key presses: the title, "1", the start room, the tank moved
 //   saves   quit with "Y", reload (and restart the browser), "2": the game comes back;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the browser tests that play the page share: failures gathered as
 // they come, the canvas's picture and its likeness to another, waits for
 // what the screen shows (the page plays in real time: a test waits for a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The README's pictures of the page: episode 1 at its title, as headless
 // Chromium shows it in a window of the given size (800 x 530 unless told),
 // with touch for a phone.

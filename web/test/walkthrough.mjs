@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An episode's walkthrough, with a shot every so many lines, played in the
 // page as a script (?script=) and by the native program under the headless driver:
 // the page reaches the won screen and every shot has the same pixels.

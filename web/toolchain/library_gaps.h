@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Included before every source of the web build: fills in what the
 // toolchain's C++ library lacks of C++20 and the compiler has.

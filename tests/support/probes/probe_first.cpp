@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A tiny program for the cross-process tests of the entry harness: records
 // the keys it reads, and hands over, ends or fails on command.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program that probe_first hands over to: records the keys it reads.
 
 #include <vector>
