@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "converter/converter.h"
 
-#include "machine/machine.h"
-#include "machine/screen.h"
 #include "converter/converter_items.h"
 #include "converter/crop_dialogue.h"
 #include "converter/gif_reader.h"
+#include "machine/machine.h"
+#include "machine/screen.h"
 
 namespace krz::converter {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "machine/image.h"
 #include "converter/gif_decoder.h"
+#include "machine/image.h"
 
 namespace krz::converter {
 

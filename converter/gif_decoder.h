@@ -21,10 +21,10 @@
 
 namespace krz::converter::gif {
 
-inline constexpr int file_limit = 32000;      // bytes of the file that are read
-inline constexpr int buffer_slots = 32001;    // positions 0..32000 of both buffers
-inline constexpr int table_entries = 4096;    // prefix and suffix tables
-inline constexpr int stack_entries = 1025;    // pixels one code may expand to
+inline constexpr int file_limit = 32000;    // bytes of the file that are read
+inline constexpr int buffer_slots = 32001;  // positions 0..32000 of both buffers
+inline constexpr int table_entries = 4096;  // prefix and suffix tables
+inline constexpr int stack_entries = 1025;  // pixels one code may expand to
 inline constexpr int max_code_size = 12;
 
 // Why reading stopped short.
@@ -57,9 +57,9 @@ struct ScreenDescriptor {
 
 // One colour table entry as the report shows it.
 struct ColourEntry {
-    int red = 0, green = 0, blue = 0;        // the bytes of the file
+    int red = 0, green = 0, blue = 0;                    // the bytes of the file
     int level_red = 0, level_green = 0, level_blue = 0;  // 0..3, levels 1 and 2 exchanged
-    int value = 0;                           // the 6-bit EGA palette value
+    int value = 0;                                       // the 6-bit EGA palette value
 };
 
 struct ImageDescriptor {

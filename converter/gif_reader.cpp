@@ -57,15 +57,16 @@ void report_colour_entry(Screen& screen, int index, const gif::ColourEntry& entr
     print_number(screen, index);
     print_text(screen, hex_text(entry.red) + "," + hex_text(entry.green) + "," + hex_text(entry.blue));
     print_text(screen, "->");
-    print_text(screen, hex_text(entry.level_red) + "," + hex_text(entry.level_green) + "," +
-                           hex_text(entry.level_blue));
+    print_text(screen,
+               hex_text(entry.level_red) + "," + hex_text(entry.level_green) + "," + hex_text(entry.level_blue));
     print_text(screen, "=");
     print_number(screen, entry.value);
     next_zone(screen);
 }
 
 void read_colour_table(Screen& screen, GifState& state) {
-    for (int i = 0; i < state.screen.colour_count; ++i) report_colour_entry(screen, i, gif::read_colour_entry(state, i));
+    for (int i = 0; i < state.screen.colour_count; ++i)
+        report_colour_entry(screen, i, gif::read_colour_entry(state, i));
     gif::finish_colour_table(state);
     new_line(screen);
 }
@@ -108,8 +109,7 @@ void unblock_with_count(Screen& screen, GifState& state) {
 
 void wait_for_any_key(Machine& machine) {
     print_line(machine.screen, "  Press a key and wait (a while)...");
-    while (read_key(machine).empty()) {
-    }
+    while (read_key(machine).empty()) {}
 }
 
 void set_up_picture_screen(Screen& screen, const GifState& state) {
@@ -154,12 +154,12 @@ void draw_picture(Machine& machine, GifState& state) {
 [[noreturn]] void give_up(Machine& machine, const gif::DecodeError& error) {
     const char* message = nullptr;
     switch (error.fault) {
-        case gif::Fault::not_a_gif: message = "Not a GIF"; break;
-        case gif::Fault::file_size_exceeds_limits: message = "File size exceeds program limits"; break;
-        case gif::Fault::raster_fill_maxed_out: message = "Raster fill maxed-out"; break;
-        case gif::Fault::raster_buffer_maxed_out: message = "Maxed-out raster buffer."; break;
-        case gif::Fault::subscript_out_of_range: fail(failure_text::subscript_out_of_range, error.where);
-        case gif::Fault::overflow: fail(failure_text::overflow, error.where);
+    case gif::Fault::not_a_gif: message = "Not a GIF"; break;
+    case gif::Fault::file_size_exceeds_limits: message = "File size exceeds program limits"; break;
+    case gif::Fault::raster_fill_maxed_out: message = "Raster fill maxed-out"; break;
+    case gif::Fault::raster_buffer_maxed_out: message = "Maxed-out raster buffer."; break;
+    case gif::Fault::subscript_out_of_range: fail(failure_text::subscript_out_of_range, error.where);
+    case gif::Fault::overflow: fail(failure_text::overflow, error.where);
     }
     Screen& screen = machine.screen;
     if (screen.cursor_column != 1) new_line(screen);

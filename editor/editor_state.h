@@ -23,8 +23,8 @@ enum class Carry {
 };
 
 struct EditorState {
-    int episode = 1;                 // 1, 2 or 3, as answered at start-up
-    int current_room = start_room;   // the room the room store loads or saves next
+    int episode = 1;                // 1, 2 or 3, as answered at start-up
+    int current_room = start_room;  // the room the room store loads or saves next
     Carry carry = Carry::none;
     std::array<std::int16_t, room_columns> edge_buffer{};  // entry k at index k - 1
     RoomGrid room_grid;

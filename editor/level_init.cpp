@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "machine/input.h"
 #include "episode/level_file.h"
+#include "machine/input.h"
 
 namespace krz::editor {
 
@@ -14,8 +14,8 @@ void initialise_episode_levels(Machine& machine, const EditorState& state) {
     print_text(screen, "Episode: ");
     print_number(screen, state.episode);
     new_line(screen);
-    const std::string answer = input_line(
-        machine, "This will clear the entire episode level file... Are you sure?:(y/n): ", {.ask = false});
+    const std::string answer =
+        input_line(machine, "This will clear the entire episode level file... Are you sure?:(y/n): ", {.ask = false});
     if (answer != "y") return;
 
     const std::string level_file = level_file_name(state.episode);

@@ -3,8 +3,8 @@
 // "Initialize Episode Levels": after one confirmation, every cell of rooms
 // 1 to 100 of the episode's level file becomes 0.
 
-#include "machine/machine.h"
 #include "editor/editor_state.h"
+#include "machine/machine.h"
 
 namespace krz::editor {
 

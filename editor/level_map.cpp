@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "machine/keyboard.h"
-#include "episode/level_map_marks.h"
 #include "editor/cursor.h"
 #include "editor/room_editor.h"
 #include "editor/room_store.h"
+#include "episode/level_map_marks.h"
+#include "machine/keyboard.h"
 
 namespace krz::editor {
 
@@ -56,12 +56,18 @@ std::optional<int> select_room(Machine& machine) {
         const std::string key = read_next_key(machine);
         draw_outline(screen, bx, by, map_box_erase_path);
 
-        if (key == key::up && row > 0) --row;
-        else if (key == key::down && row < map_size - 1) ++row;
-        else if (key == key::left && column > 0) --column;
-        else if (key == key::right && column < map_size - 1) ++column;
-        else if (key == " ") return 1 + column + map_size * row;
-        else if (key == "q" || key == "Q") return std::nullopt;
+        if (key == key::up && row > 0)
+            --row;
+        else if (key == key::down && row < map_size - 1)
+            ++row;
+        else if (key == key::left && column > 0)
+            --column;
+        else if (key == key::right && column < map_size - 1)
+            ++column;
+        else if (key == " ")
+            return 1 + column + map_size * row;
+        else if (key == "q" || key == "Q")
+            return std::nullopt;
     }
 }
 

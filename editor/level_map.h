@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "machine/machine.h"
 #include "editor/editor_state.h"
+#include "machine/machine.h"
 
 namespace krz::editor {
 

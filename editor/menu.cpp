@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "machine/input.h"
-#include "machine/keyboard.h"
 #include "editor/editor_state.h"
 #include "editor/help.h"
 #include "editor/level_init.h"
 #include "editor/level_map.h"
 #include "editor/pictures.h"
+#include "machine/input.h"
+#include "machine/keyboard.h"
 
 namespace krz::editor {
 

@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "machine/input.h"
-#include "machine/keyboard.h"
 #include "editor/cursor.h"
 #include "editor/pictures.h"
 #include "editor/room_store.h"
+#include "machine/input.h"
+#include "machine/keyboard.h"
 
 namespace krz::editor {
 
@@ -132,8 +132,7 @@ void move_to_room(EditorState& state, const MoveKey& move) {
 // Only the single letter y or Y saves.
 void ask_to_save(Machine& machine, EditorState& state) {
     clear_screen(machine.screen);
-    const std::string answer =
-        input_line(machine, "Do you wish to save the last screen ", {.ask = true});
+    const std::string answer = input_line(machine, "Do you wish to save the last screen ", {.ask = true});
     if (answer == "y" || answer == "Y") {
         state.carry = Carry::none;
         editor_save_room(state);

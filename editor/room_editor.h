@@ -4,14 +4,14 @@
 // saving, the save question, room moves with the edge carry, and "M" to the
 // room selection mode.
 
-#include "machine/machine.h"
 #include "editor/editor_state.h"
+#include "machine/machine.h"
 
 namespace krz::editor {
 
 enum class RoomEditorExit {
-    quit,       // "Q": the save question was asked and answered
-    room_map,   // "M": the room was saved and the screen cleared for the selection mode
+    quit,      // "Q": the save question was asked and answered
+    room_map,  // "M": the room was saved and the screen cleared for the selection mode
 };
 
 // Edits the current room, loaded with the carry direction in force, until

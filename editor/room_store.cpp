@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/room_store.h"
 
-#include "episode/frame.h"
 #include "editor/pictures.h"
+#include "episode/frame.h"
 
 namespace krz::editor {
 
@@ -22,9 +22,7 @@ Edge receiving_edge(Carry carry) {
 
 }  // namespace
 
-int edge_length(Edge edge) {
-    return edge == Edge::west || edge == Edge::east ? room_rows : room_columns;
-}
+int edge_length(Edge edge) { return edge == Edge::west || edge == Edge::east ? room_rows : room_columns; }
 
 CellPlace edge_cell(Edge edge, int k) {
     switch (edge) {

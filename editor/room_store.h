@@ -4,8 +4,8 @@
 // single rooms, with the edge carry on the way in, and the two drawings of
 // the room editor's screen.
 
-#include "machine/screen.h"
 #include "editor/editor_state.h"
+#include "machine/screen.h"
 
 namespace krz::editor {
 

@@ -13,8 +13,8 @@ namespace krz {
 inline constexpr int room_rows = 9;
 inline constexpr int room_columns = 12;
 inline constexpr int room_count = 100;
-inline constexpr int map_size = 10;  // the map is 10 x 10 rooms
-inline constexpr int records_per_room = room_rows * room_columns;  // 108
+inline constexpr int map_size = 10;                                  // the map is 10 x 10 rooms
+inline constexpr int records_per_room = room_rows * room_columns;    // 108
 inline constexpr int level_records = room_count * records_per_room;  // 10800
 inline constexpr int start_room = 55;
 inline constexpr int cell_size = 50;

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "machine/draw_path.h"
 #include "fuzz/fuzz_support.h"
+#include "machine/draw_path.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace krz;

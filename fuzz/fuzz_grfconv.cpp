@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/headless/headless_driver.h"
 #include "converter/converter.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/headless/headless_driver.h"
 
 namespace {
 

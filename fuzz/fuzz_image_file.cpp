@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "machine/files.h"
-#include "machine/image.h"
 #include "episode/picture.h"
 #include "fuzz/fuzz_support.h"
+#include "machine/files.h"
+#include "machine/image.h"
 
 namespace {
 

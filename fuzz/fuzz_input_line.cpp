@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_support.h"
 #include "machine/input.h"
 #include "machine/machine.h"
-#include "fuzz/fuzz_support.h"
 
 namespace {
 

@@ -8,26 +8,26 @@
 // how many ticks to wait after it). Without play keys the tank drives a
 // fixed round.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include "machine/files.h"
 #include "episode/level_file.h"
-#include "machine/numbers.h"
 #include "fuzz/fuzz_support.h"
+#include "machine/files.h"
+#include "machine/numbers.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
 
 using namespace krz;
 
-constexpr std::array<const char*, 16> play_keys = {"up", "down", "left",  "right", "space", "p",    "s",     "g",
-                                                   "G",  "q",    "y",     "enter", "up",    "left", "right", "down"};
+constexpr std::array<const char*, 16> play_keys = {"up", "down", "left", "right", "space", "p",    "s",     "g",
+                                                   "G",  "q",    "y",    "enter", "up",    "left", "right", "down"};
 constexpr std::size_t most_play_keys = 64;
 
 // The room the saved game names, or the start room when its first line names none.

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_driver.h"
+#include "fuzz/fuzz_support.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
-#include "fuzz/fuzz_support.h"
+#include "platform/headless/headless_driver.h"
 
 namespace {
 

@@ -55,9 +55,7 @@ std::vector<Bytes> split(Bytes input, std::string_view separator, std::size_t co
     return pieces;
 }
 
-std::string_view as_text(Bytes bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
+std::string_view as_text(Bytes bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
 
 std::vector<std::string> keys_of_bytes(Bytes bytes) {
     std::vector<std::string> keys;

@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/headless_driver.h"
 #include "machine/failure.h"
 #include "machine/program_main.h"
+#include "platform/headless/headless_driver.h"
 
 namespace krz::fuzz {
 
@@ -69,8 +69,7 @@ bool run_guarded(Fn&& fn) {
     } catch (const Failure&) {
     } catch (const ProgramEnd&) {
     } catch (const ScriptEnd&) {
-    } catch (const ProgramHandOver&) {
-    }
+    } catch (const ProgramHandOver&) {}
     return false;
 }
 

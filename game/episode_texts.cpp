@@ -7,8 +7,7 @@ namespace krz::game {
 
 namespace {
 
-constexpr std::string_view exit_directions =
-    " You must find keys to unlock the doors to gain access to the EXIT!";
+constexpr std::string_view exit_directions = " You must find keys to unlock the doors to gain access to the EXIT!";
 constexpr std::string_view vexor_will_be_back = "    GENERAL VEXOR WILL BE BACK!";
 constexpr std::string_view list_episode_1 = "                   Episode 1: The Evil Zyndral!";
 constexpr std::string_view list_episode_2 = "                           Episode 2: Quorvane!";
@@ -18,8 +17,7 @@ constexpr std::array<EpisodeTexts, 3> texts = {{
     {
         "EPISODE 1: The Zyndral",
         {" The Evil General Vexor is at WAR with your people.  You have stumbled",
-         " into his labyrinth during a battle to save your home world from his",
-         " evil minions...  You are lost!",
+         " into his labyrinth during a battle to save your home world from his", " evil minions...  You are lost!",
          " You must escape or die. Remember, your home world needs your help!"},
         exit_directions,
         vexor_will_be_back,
@@ -46,8 +44,7 @@ constexpr std::array<EpisodeTexts, 3> texts = {{
     {
         "  EPISODE 3: General Vexor's Lair ",
         {" You have found the EXIT on episode 2! You are now ready to find the evil",
-         " Vexor himself!  You know now that you may have a chance, but beware he",
-         " is hidden well!",
+         " Vexor himself!  You know now that you may have a chance, but beware he", " is hidden well!",
          " You must find him!  Your home world needs your help!"},
         " You must find keys to unlock the doors to gain access to VEXOR!",
         "      GENERAL VEXOR HAS LOST!",

@@ -9,11 +9,11 @@ namespace krz::game {
 
 GridCell cell_ahead(int row, int column, Direction direction) {
     switch (direction) {
-        case Direction::up: --row; break;
-        case Direction::down: ++row; break;
-        case Direction::left: --column; break;
-        case Direction::right: ++column; break;
-        default: break;
+    case Direction::up: --row; break;
+    case Direction::down: ++row; break;
+    case Direction::left: --column; break;
+    case Direction::right: ++column; break;
+    default: break;
     }
     return {std::clamp(row, 1, room_rows), std::clamp(column, 1, room_columns)};
 }

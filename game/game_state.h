@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "machine/image.h"
 #include "episode/level_file.h"
-#include "machine/machine.h"
 #include "episode/picture.h"
+#include "machine/image.h"
+#include "machine/machine.h"
 
 namespace krz::game {
 

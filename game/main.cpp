@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "machine/program_main.h"
 #include "game/play_episode.h"
+#include "machine/program_main.h"
 
 #ifndef KRZ_EPISODE
 #error "KRZ_EPISODE names the episode the program plays: 1, 2 or 3"
@@ -15,8 +15,7 @@ namespace {
 const std::string episode = std::to_string(KRZ_EPISODE);
 const std::string name = "krz" + episode;
 const std::string title = "Korvanth: episode " + episode;
-const std::string help = "Usage: " + name + " [--fullscreen | --window]\n" +
-                         "Korvanth, episode " + episode +
+const std::string help = "Usage: " + name + " [--fullscreen | --window]\n" + "Korvanth, episode " + episode +
                          ": steer the tank through the 100 rooms of the labyrinth,\n"
                          "pick up the keys that open the doors of their colour and find the exit.\n"
                          "\n"

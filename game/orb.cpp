@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "machine/random.h"
 #include "game/room.h"
 #include "game/status_row.h"
 #include "game/tank.h"
+#include "machine/random.h"
 
 namespace krz::game {
 
@@ -35,10 +35,22 @@ void hunt(Game& game) {
 // Keeps the orb inside the inner play area, each test on the values the
 // tests before it left.
 void keep_inside(Game& game) {
-    if (game.orb_x > 580) { game.orb_x -= 4; game.orb_direction = Direction::left; }
-    if (game.orb_x < 40) { game.orb_x += 4; game.orb_direction = Direction::right; }
-    if (game.orb_y > 405) { game.orb_y -= 4; game.orb_direction = Direction::up; }
-    if (game.orb_y < 35) { game.orb_y += 4; game.orb_direction = Direction::down; }
+    if (game.orb_x > 580) {
+        game.orb_x -= 4;
+        game.orb_direction = Direction::left;
+    }
+    if (game.orb_x < 40) {
+        game.orb_x += 4;
+        game.orb_direction = Direction::right;
+    }
+    if (game.orb_y > 405) {
+        game.orb_y -= 4;
+        game.orb_direction = Direction::up;
+    }
+    if (game.orb_y < 35) {
+        game.orb_y += 4;
+        game.orb_direction = Direction::down;
+    }
 }
 
 void destroy_orb(Game& game) {
@@ -57,11 +69,11 @@ void look_ahead(Game& game) {
     const GridCell heading = cell_ahead(game.orb_row, game.orb_column, game.orb_direction);
     if (game.room_grid.at(heading.row, heading.column) != cell::empty) {
         switch (game.orb_direction) {
-            case Direction::right: game.orb_direction = Direction::left; break;
-            case Direction::left: game.orb_direction = Direction::right; break;
-            case Direction::up: game.orb_direction = Direction::down; break;
-            case Direction::down: game.orb_direction = Direction::up; break;
-            default: break;
+        case Direction::right: game.orb_direction = Direction::left; break;
+        case Direction::left: game.orb_direction = Direction::right; break;
+        case Direction::up: game.orb_direction = Direction::down; break;
+        case Direction::down: game.orb_direction = Direction::up; break;
+        default: break;
         }
     }
 }
@@ -89,11 +101,11 @@ void orb_step(Game& game) {
     }
     erase_orb(game);
     switch (game.orb_direction) {
-        case Direction::up: game.orb_y -= 4; break;
-        case Direction::down: game.orb_y += 4; break;
-        case Direction::left: game.orb_x -= 4; break;
-        case Direction::right: game.orb_x += 4; break;
-        default: break;
+    case Direction::up: game.orb_y -= 4; break;
+    case Direction::down: game.orb_y += 4; break;
+    case Direction::left: game.orb_x -= 4; break;
+    case Direction::right: game.orb_x += 4; break;
+    default: break;
     }
     game.hunt_roll = draw_hunt_roll(game);
     hunt(game);

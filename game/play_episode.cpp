@@ -3,12 +3,12 @@
 
 #include <memory>
 
-#include "machine/keyboard.h"
 #include "game/key_pairs.h"
 #include "game/play_loop.h"
 #include "game/saved_game.h"
 #include "game/status_row.h"
 #include "game/title.h"
+#include "machine/keyboard.h"
 
 namespace krz::game {
 
@@ -37,16 +37,12 @@ void play_episode(Machine& machine, int episode) {
     const auto game = std::make_unique<Game>(machine, episode);
     load_pictures(game->pictures, episode);
     switch (title_menu(*game)) {
-        case MenuChoice::new_game:
-            set_new_game(*game);
-            break;
-        case MenuChoice::resume:
-            load_game(*game);
-            break;
-        case MenuChoice::quit:
-            set_screen_mode(machine.screen, 9);
-            clear_screen(machine.screen);
-            end_program(machine);
+    case MenuChoice::new_game: set_new_game(*game); break;
+    case MenuChoice::resume: load_game(*game); break;
+    case MenuChoice::quit:
+        set_screen_mode(machine.screen, 9);
+        clear_screen(machine.screen);
+        end_program(machine);
     }
     prepare_play(*game);
     play(*game);

@@ -3,8 +3,8 @@
 // The whole game program of one episode, and the two steps of its start that
 // a new and a resumed game share.
 
-#include "machine/machine.h"
 #include "game/game_state.h"
+#include "machine/machine.h"
 
 namespace krz::game {
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/play_loop.h"
 
-#include "machine/keyboard.h"
 #include "game/orb.h"
 #include "game/room.h"
 #include "game/saved_game.h"
 #include "game/status_row.h"
 #include "game/strength.h"
 #include "game/tank.h"
+#include "machine/keyboard.h"
 
 namespace krz::game {
 
@@ -62,10 +62,26 @@ void leave_room(Game& game) {
 bool arrow_step(const std::string& command, Direction& facing, int& dx, int& dy) {
     dx = 0;
     dy = 0;
-    if (command == key::up) { facing = Direction::up; dy = -4; return true; }
-    if (command == key::down) { facing = Direction::down; dy = 4; return true; }
-    if (command == key::left) { facing = Direction::left; dx = -4; return true; }
-    if (command == key::right) { facing = Direction::right; dx = 4; return true; }
+    if (command == key::up) {
+        facing = Direction::up;
+        dy = -4;
+        return true;
+    }
+    if (command == key::down) {
+        facing = Direction::down;
+        dy = 4;
+        return true;
+    }
+    if (command == key::left) {
+        facing = Direction::left;
+        dx = -4;
+        return true;
+    }
+    if (command == key::right) {
+        facing = Direction::right;
+        dx = 4;
+        return true;
+    }
     return false;
 }
 
@@ -109,8 +125,7 @@ void enter_room(Game& game) {
     tank_toggle(game);
     // The start room's overlay is XORed onto the play area; its pixels stop the tank.
     if (game.room_number == start_room) put_picture(game, Picture::krzkeys1, 250, 180, Action::Xor);
-    while (read_key(game.machine).empty()) {
-    }
+    while (read_key(game.machine).empty()) {}
 }
 
 TickEnd play_tick(Game& game) {
@@ -150,8 +165,7 @@ TickEnd play_tick(Game& game) {
 void play(Game& game) {
     for (;;) {
         enter_room(game);
-        while (play_tick(game) == TickEnd::next_tick) {
-        }
+        while (play_tick(game) == TickEnd::next_tick) {}
     }
 }
 

@@ -20,7 +20,9 @@ std::optional<Picture> fixed_picture(int code) {
 
 // One pixel larger than the cell on every side: a later neighbour's picture
 // covers the overlap, an earlier one loses its last column or row.
-void draw_floor(Game& game, int x, int y) { fill_box(game.screen, at(x - 1, y - 1), at(x + cell_size, y + cell_size), 0); }
+void draw_floor(Game& game, int x, int y) {
+    fill_box(game.screen, at(x - 1, y - 1), at(x + cell_size, y + cell_size), 0);
+}
 
 void draw_cell(Game& game, int row, int column) {
     std::int16_t& code = game.room_grid.at(row, column);

@@ -6,11 +6,11 @@
 #include <initializer_list>
 #include <vector>
 
+#include "game/key_pairs.h"
+#include "game/tank.h"
 #include "machine/failure.h"
 #include "machine/files.h"
 #include "machine/input.h"
-#include "game/key_pairs.h"
-#include "game/tank.h"
 
 namespace krz::game {
 
@@ -72,9 +72,13 @@ void check_saved_numbers(const Game& game, const std::vector<std::int32_t>& numb
 void save_game(Game& game) {
     const std::string savegame = savegame_file(game);
     const std::string robostat = robostat_file(game);
-    const std::array<std::int64_t, 8> numbers = {game.room_number, game.tank_y, game.tank_x,
-                                                 saved_number(game.key_states[0]), saved_number(game.key_states[1]),
-                                                 saved_number(game.key_states[2]), saved_number(game.key_states[3]),
+    const std::array<std::int64_t, 8> numbers = {game.room_number,
+                                                 game.tank_y,
+                                                 game.tank_x,
+                                                 saved_number(game.key_states[0]),
+                                                 saved_number(game.key_states[1]),
+                                                 saved_number(game.key_states[2]),
+                                                 saved_number(game.key_states[3]),
                                                  game.strength};
     // Both files are complete on disk before either replaces the old slot,
     // and they replace it together: a kill or a failure half-way is finished

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/status_row.h"
 
-#include "machine/draw_path.h"
 #include "episode/frame.h"
 #include "game/key_pairs.h"
+#include "machine/draw_path.h"
 
 namespace krz::game {
 

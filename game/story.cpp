@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "machine/keyboard.h"
 #include "game/episode_texts.h"
+#include "machine/keyboard.h"
 
 namespace krz::game {
 

@@ -4,17 +4,17 @@
 #include <algorithm>
 #include <string_view>
 
-#include "machine/keyboard.h"
 #include "game/episode_texts.h"
 #include "game/orb.h"
+#include "machine/keyboard.h"
 
 namespace krz::game {
 
 namespace {
 
 // Both end screens: mode 7, three lines and a picture, then a key ends the program.
-[[noreturn]] void show_end_screen(Game& game, std::string_view line_1, std::string_view line_2,
-                                  std::string_view line_3, Picture picture) {
+[[noreturn]] void show_end_screen(Game& game, std::string_view line_1, std::string_view line_2, std::string_view line_3,
+                                  Picture picture) {
     set_screen_mode(game.screen, 7);
     clear_screen(game.screen);
     locate(game.screen, 5, 15);

@@ -26,10 +26,10 @@ void redraw_screen(Game& game) {
 
 Picture tank_picture(Direction facing) {
     switch (facing) {
-        case Direction::up: return Picture::tankn;
-        case Direction::down: return Picture::tanks;
-        case Direction::left: return Picture::tankw;
-        default: return Picture::tanke;
+    case Direction::up: return Picture::tankn;
+    case Direction::down: return Picture::tanks;
+    case Direction::left: return Picture::tankw;
+    default: return Picture::tanke;
     }
 }
 
@@ -42,9 +42,8 @@ void tank_toggle(Game& game) {
 void wall_test(Game& game) {
     const int x = game.tank_x;
     const int y = game.tank_y;
-    const std::array<Point, 8> ring = {at(x - 1, y - 1),  at(x - 1, y + 20),  at(x - 1, y + 41),
-                                       at(x + 20, y - 1), at(x + 20, y + 41), at(x + 41, y - 1),
-                                       at(x + 41, y + 20), at(x + 41, y + 41)};
+    const std::array<Point, 8> ring = {at(x - 1, y - 1),   at(x - 1, y + 20), at(x - 1, y + 41),  at(x + 20, y - 1),
+                                       at(x + 20, y + 41), at(x + 41, y - 1), at(x + 41, y + 20), at(x + 41, y + 41)};
     for (const Point& point : ring) {
         if (get_pixel(game.screen, point) != 0) {
             game.tank_x = game.previous_tank_x;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/title.h"
 
-#include "machine/keyboard.h"
 #include "game/episode_texts.h"
 #include "game/story.h"
+#include "machine/keyboard.h"
 
 namespace krz::game {
 

@@ -19,11 +19,11 @@ inline constexpr int first_episode = 1;
 inline constexpr int last_episode = 3;
 
 struct Launch {
-    bool run = true;    // false: answered here (help, version, a bad argument), status says how
+    bool run = true;  // false: answered here (help, version, a bad argument), status says how
     int status = 0;
     int episode = first_episode;
-    std::string program;                  // "krz2", "krzedit", "grfconv"
-    std::vector<std::string> arguments;   // handed on after the program's name
+    std::string program;                 // "krz2", "krzedit", "grfconv"
+    std::vector<std::string> arguments;  // handed on after the program's name
 };
 
 // Reads the arguments after the launcher's name; the help and the version go

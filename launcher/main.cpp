@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "machine/sibling_programs.h"
 #include "launcher/command_line.h"
-#include "platform/native/window_module_loader.h"
 #include "launcher/player_folder.h"
+#include "machine/sibling_programs.h"
+#include "platform/native/window_module_loader.h"
 
 #ifndef KRZ_DATA_FROM_BIN
 #error "KRZ_DATA_FROM_BIN is the episodes' folder relative to the programs' folder, set by the build"
@@ -60,8 +60,7 @@ int launch(const krz::launcher::Launch& launch) {
     const fs::path installed =
         (programs / KRZ_DATA_FROM_BIN / ("episode" + std::to_string(launch.episode))).lexically_normal();
 
-    const auto choice =
-        krz::launcher::player_folder(launch.episode, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    const auto choice = krz::launcher::player_folder(launch.episode, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     for (const std::string& note : choice.notes) std::cerr << "korvanth: " << krz::launcher::printable(note) << "\n";
     if (!choice.error.empty()) return cannot_start(choice.error);
     if (const std::string problem = krz::launcher::fill_player_folder(installed, choice.folder); !problem.empty())

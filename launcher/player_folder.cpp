@@ -114,7 +114,8 @@ FolderChoice player_folder(int episode, const char* xdg_data_home, const char* h
     } else if (is_set(home) && fs::path(home).is_absolute()) {
         data_home = fs::path(home) / ".local" / "share";
     } else {
-        const std::string xdg_part = xdg_relative ? "XDG_DATA_HOME is not an absolute path" : "XDG_DATA_HOME is not set";
+        const std::string xdg_part =
+            xdg_relative ? "XDG_DATA_HOME is not an absolute path" : "XDG_DATA_HOME is not set";
         const std::string home_part =
             is_set(home) ? "HOME " + quoted(home) + " is not an absolute path" : "HOME is not set";
         choice.error = "no folder for the player's files: " + xdg_part + " and " + home_part;

@@ -81,34 +81,32 @@ void draw_path(Screen& screen, std::string_view commands) {
         const char letter = reader.next_letter();
         std::int64_t dx = 0, dy = 0;
         switch (letter) {
-            case 'B':
-                blank_next = true;
-                continue;
-            case 'C': {
-                const std::int64_t colour = reader.number();
-                if (colour < 0 || colour > 15) reader.bad();
-                screen.draw_colour = static_cast<int>(colour);
-                continue;
-            }
-            case 'S': {
-                const std::int64_t scale = reader.number();
-                if (scale < 1 || scale > 255) reader.bad();
-                screen.path_scale = static_cast<int>(scale);
-                continue;
-            }
-            case 'M': {
-                const std::int64_t x = reader.number();
-                reader.expect_comma();
-                const std::int64_t y = reader.number();
-                move_to(screen, x, y, blank_next);
-                blank_next = false;
-                continue;
-            }
-            case 'U': dy = -scaled(reader.number(), screen.path_scale); break;
-            case 'D': dy = scaled(reader.number(), screen.path_scale); break;
-            case 'L': dx = -scaled(reader.number(), screen.path_scale); break;
-            case 'R': dx = scaled(reader.number(), screen.path_scale); break;
-            default: reader.bad();
+        case 'B': blank_next = true; continue;
+        case 'C': {
+            const std::int64_t colour = reader.number();
+            if (colour < 0 || colour > 15) reader.bad();
+            screen.draw_colour = static_cast<int>(colour);
+            continue;
+        }
+        case 'S': {
+            const std::int64_t scale = reader.number();
+            if (scale < 1 || scale > 255) reader.bad();
+            screen.path_scale = static_cast<int>(scale);
+            continue;
+        }
+        case 'M': {
+            const std::int64_t x = reader.number();
+            reader.expect_comma();
+            const std::int64_t y = reader.number();
+            move_to(screen, x, y, blank_next);
+            blank_next = false;
+            continue;
+        }
+        case 'U': dy = -scaled(reader.number(), screen.path_scale); break;
+        case 'D': dy = scaled(reader.number(), screen.path_scale); break;
+        case 'L': dx = -scaled(reader.number(), screen.path_scale); break;
+        case 'R': dx = scaled(reader.number(), screen.path_scale); break;
+        default: reader.bad();
         }
         move_to(screen, std::int64_t{screen.pen_x} + dx, std::int64_t{screen.pen_y} + dy, blank_next);
         blank_next = false;

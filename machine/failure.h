@@ -49,9 +49,7 @@ private:
     std::string reason_;
 };
 
-[[noreturn]] inline void fail(std::string_view text, std::string_view where) {
-    throw Failure(text, where);
-}
+[[noreturn]] inline void fail(std::string_view text, std::string_view where) { throw Failure(text, where); }
 
 // Thrown by end_program, and by the window driver when its window is closed.
 struct ProgramEnd {};

@@ -7,12 +7,12 @@
 // is announced to the step hook first, so that a test can stop a program at
 // any one of them as a kill would, and see what the disk holds afterwards.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include <sys/types.h>
 
 namespace krz {
 

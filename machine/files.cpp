@@ -107,7 +107,6 @@ off_t record_offset(std::int64_t record, const std::string& name) {
     return static_cast<off_t>((record - 1) * static_cast<std::int64_t>(record_length));
 }
 
-
 // Fills the gap between the file's end and offset with zeros, so that a write
 // past the end extends the file with defined bytes; a gap larger than the free
 // space is "Disk full" at once rather than after hours of writing.
@@ -182,8 +181,8 @@ std::int16_t read_record(RecordFile& file, std::int64_t record) {
     std::array<std::uint8_t, 2> bytes{};
     std::size_t have = 0;
     while (file.fd_.is_open() && have < bytes.size()) {
-        const ssize_t got = ::pread(file.fd_.get(), bytes.data() + have, bytes.size() - have,
-                                    offset + static_cast<off_t>(have));
+        const ssize_t got =
+            ::pread(file.fd_.get(), bytes.data() + have, bytes.size() - have, offset + static_cast<off_t>(have));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) fail(failure_text::bad_file_mode, file.name());
         if (got == 0) break;
@@ -267,8 +266,8 @@ std::uint8_t BinaryFile::read_byte() {
         block_.resize(block_length);
         std::size_t have = 0;
         while (have < block_length) {
-            const ssize_t got = ::pread(fd_.get(), block_.data() + have, block_length - have,
-                                        static_cast<off_t>(position_ + have));
+            const ssize_t got =
+                ::pread(fd_.get(), block_.data() + have, block_length - have, static_cast<off_t>(position_ + have));
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) fail(failure_text::bad_file_mode, name_);
             if (got == 0) break;
@@ -316,8 +315,8 @@ std::size_t load_image_file(const std::string& name, std::span<std::uint8_t> sto
 
 StagedFile stage_image_file(const std::string& name, std::span<const std::uint8_t> storage, std::size_t count) {
     if (count > storage.size() || count > longest_image_data) fail(failure_text::illegal_function_call, name);
-    std::vector<std::uint8_t> bytes{memory_image_mark, 0, 0, 0, 0, static_cast<std::uint8_t>(count & 0xFF),
-                                    static_cast<std::uint8_t>(count >> 8)};
+    std::vector<std::uint8_t> bytes{
+        memory_image_mark, 0, 0, 0, 0, static_cast<std::uint8_t>(count & 0xFF), static_cast<std::uint8_t>(count >> 8)};
     bytes.insert(bytes.end(), storage.begin(), storage.begin() + static_cast<std::ptrdiff_t>(count));
     return stage_whole_file(name, bytes);
 }

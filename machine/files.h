@@ -54,7 +54,7 @@ private:
     friend void write_record(RecordFile& file, std::int64_t record, std::int16_t value);
     friend void write_record_single(RecordFile& file, std::int64_t record, float value);
     friend void close_file(RecordFile& file);
-    FileDescriptor fd_;          // the file read, or the staged copy; none for a missing file read
+    FileDescriptor fd_;  // the file read, or the staged copy; none for a missing file read
     std::optional<StagedFile> staged_;
     bool open_ = false;
     std::string name_;

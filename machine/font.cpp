@@ -112,8 +112,7 @@ bool next_code_point(std::string_view text, std::size_t& at, char32_t& code_poin
         if ((byte & 0xC0) != 0x80) return false;
         value = (value << 6) | (byte & 0x3Fu);
     }
-    if (value < smallest[static_cast<std::size_t>(length)] || value > 0x10FFFF ||
-        (value >= 0xD800 && value <= 0xDFFF))
+    if (value < smallest[static_cast<std::size_t>(length)] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
         return false;
     at = next;
     code_point = value;

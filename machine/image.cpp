@@ -133,11 +133,11 @@ void put_image(Screen& screen, Point top_left, std::span<const std::uint8_t> blo
 
     const BlockRows rows{block.data() + 4, plane_row_bytes(width), width, height};
     switch (action) {
-        case Action::Or: put_rows<Action::Or>(screen, x, y, rows); break;
-        case Action::And: put_rows<Action::And>(screen, x, y, rows); break;
-        case Action::Preset: put_rows<Action::Preset>(screen, x, y, rows); break;
-        case Action::Pset: put_rows<Action::Pset>(screen, x, y, rows); break;
-        case Action::Xor: put_rows<Action::Xor>(screen, x, y, rows); break;
+    case Action::Or: put_rows<Action::Or>(screen, x, y, rows); break;
+    case Action::And: put_rows<Action::And>(screen, x, y, rows); break;
+    case Action::Preset: put_rows<Action::Preset>(screen, x, y, rows); break;
+    case Action::Pset: put_rows<Action::Pset>(screen, x, y, rows); break;
+    case Action::Xor: put_rows<Action::Xor>(screen, x, y, rows); break;
     }
 }
 

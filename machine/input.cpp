@@ -134,11 +134,10 @@ std::optional<std::string> parse_entry(std::string_view line) {
 
 std::string input_line(Machine& machine, std::string_view prompt, LineOptions options) {
     const InputForm form = options.form;
-    return ask_until_accepted(machine, prompt, options.ask, options.stay, options.redo,
-                              [form](const std::string& line) {
-                                  return form == InputForm::whole_line ? std::optional<std::string>(line)
-                                                                       : parse_entry(line);
-                              });
+    return ask_until_accepted(
+        machine, prompt, options.ask, options.stay, options.redo, [form](const std::string& line) {
+            return form == InputForm::whole_line ? std::optional<std::string>(line) : parse_entry(line);
+        });
 }
 
 double input_number(Machine& machine, std::string_view prompt, bool ask) {

@@ -6,9 +6,7 @@
 
 namespace krz {
 
-std::string extended_key(int scan_code) {
-    return std::string{'\0', static_cast<char>(scan_code)};
-}
+std::string extended_key(int scan_code) { return std::string{'\0', static_cast<char>(scan_code)}; }
 
 std::string read_key(Machine& machine) {
     machine.driver.poll(machine);

@@ -30,7 +30,7 @@ std::string_view version_text();
 void refuse_argument(std::ostream& errors, std::string_view program_name, std::string_view argument);
 
 struct ArgumentAnswer {
-    bool run = true;     // false: the program is not to run, status says how it ended
+    bool run = true;  // false: the program is not to run, status says how it ended
     int status = 0;
     WindowChoices window;
 };

@@ -45,8 +45,7 @@ std::string show_failure(Machine& machine, const Failure& failure) {
     } catch (const Failure&) {
         // The screen could not show it; standard error already has it.
     } catch (const ScriptEnd&) {
-    } catch (const ProgramEnd&) {
-    }
+    } catch (const ProgramEnd&) {}
     return line;
 }
 

@@ -77,8 +77,7 @@ void blank_screen(Screen& screen) {
 }
 
 // Fills the clipped rectangle; the corners are in order (x1 <= x2, y1 <= y2).
-void fill_clipped(Screen& screen, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                  int colour) {
+void fill_clipped(Screen& screen, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, int colour) {
     const ModeInfo& mode = *screen.mode;
     x1 = std::max<std::int64_t>(x1, 0);
     y1 = std::max<std::int64_t>(y1, 0);
@@ -146,10 +145,10 @@ void plot(Screen& screen, std::int64_t x, std::int64_t y, std::uint8_t colour) {
 
 const ModeInfo& mode_info(int mode) {
     switch (mode) {
-        case 12: return mode_12;
-        case 9: return mode_9;
-        case 7: return mode_7;
-        default: return mode_0;
+    case 12: return mode_12;
+    case 9: return mode_9;
+    case 7: return mode_7;
+    default: return mode_0;
     }
 }
 
@@ -223,8 +222,8 @@ void new_line(Screen& screen) {
 // starts instead.
 void next_zone(Screen& screen) {
     const int column = screen.cursor_column;
-    const int* zone = std::find_if(std::begin(print_zones), std::end(print_zones),
-                                   [column](int start) { return start > column; });
+    const int* zone =
+        std::find_if(std::begin(print_zones), std::end(print_zones), [column](int start) { return start > column; });
     if (zone == std::end(print_zones) || *zone > screen.mode->columns) {
         new_line(screen);
         return;

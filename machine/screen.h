@@ -15,10 +15,10 @@
 namespace krz {
 
 struct ModeInfo {
-    int number;       // 12, 9, 7 or 0
-    int width;        // pixels (mode 0: the console drawn with the 8 x 16 font)
+    int number;  // 12, 9, 7 or 0
+    int width;   // pixels (mode 0: the console drawn with the 8 x 16 font)
     int height;
-    int columns;      // text grid
+    int columns;  // text grid
     int rows;
     int cell_height;  // font cell height; every cell is 8 wide
     bool graphics;    // false for the text console, mode 0
@@ -72,7 +72,9 @@ struct Screen {
     Screen();
     std::uint8_t& pixel(int x, int y) { return pixels[static_cast<std::size_t>(y) * mode->width + x]; }
     std::uint8_t pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y) * mode->width + x]; }
-    TextCell& cell(int row, int column) { return text[static_cast<std::size_t>(row - 1) * mode->columns + (column - 1)]; }
+    TextCell& cell(int row, int column) {
+        return text[static_cast<std::size_t>(row - 1) * mode->columns + (column - 1)];
+    }
     const TextCell& cell(int row, int column) const {
         return text[static_cast<std::size_t>(row - 1) * mode->columns + (column - 1)];
     }

@@ -103,8 +103,7 @@ std::vector<RecordedFile> read_record_text(std::string_view text) {
     if (names.empty() || names.size() % 2 != 0) return {};
     std::vector<RecordedFile> files;
     for (std::size_t i = 0; i < names.size(); i += 2) {
-        if (!is_temporary_name(names[i]) || !is_bare_name(names[i + 1]) ||
-            names[i + 1].starts_with(temporary_prefix)) {
+        if (!is_temporary_name(names[i]) || !is_bare_name(names[i + 1]) || names[i + 1].starts_with(temporary_prefix)) {
             return {};
         }
         files.push_back({std::string(names[i]), std::string(names[i + 1])});
@@ -189,9 +188,7 @@ int create_temporary_file(int folder, std::string& name) {
 }
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
-    : target_(std::move(other.target_)),
-      temporary_(std::exchange(other.temporary_, {})),
-      fd_(std::move(other.fd_)) {}
+    : target_(std::move(other.target_)), temporary_(std::exchange(other.temporary_, {})), fd_(std::move(other.fd_)) {}
 
 StagedFile::~StagedFile() {
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
@@ -246,8 +243,8 @@ void commit_together(std::span<StagedFile> files) {
     // after any interruption renames what is left.
     const std::string record_name = record_name_of(files.front().target());
     const std::string text = record_text(files);
-    StagedFile record = stage_whole_file(
-        record_name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    StagedFile record =
+        stage_whole_file(record_name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     record.commit();  // its descriptor, and so its lock, stays until the end
     try {
         for (StagedFile& file : files) file.put_in_place();

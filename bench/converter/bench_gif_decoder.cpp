@@ -32,7 +32,8 @@ const Bytes& picture() {
     static const Bytes bytes = [] {
         Bytes made = make_picture();
         const krz::converter::gif::DecodedGif decoded = krz::converter::gif::decode_gif(made);
-        if (decoded.fault_met || decoded.pixel_count != 640 * 350) throw std::runtime_error("the picture does not decode");
+        if (decoded.fault_met || decoded.pixel_count != 640 * 350)
+            throw std::runtime_error("the picture does not decode");
         return made;
     }();
     return bytes;

@@ -83,8 +83,8 @@ int save_rooms(long first) {
     if (first == 0) {
         std::vector<std::uint8_t> level(static_cast<std::size_t>(krz::level_records) * krz::record_length);
         for (std::size_t i = 0; i < level.size(); ++i) level[i] = static_cast<std::uint8_t>(i * 7 % 251);
-        std::ofstream("levels.001", std::ios::binary).write(reinterpret_cast<const char*>(level.data()),
-                                                            static_cast<std::streamsize>(level.size()));
+        std::ofstream("levels.001", std::ios::binary)
+            .write(reinterpret_cast<const char*>(level.data()), static_cast<std::streamsize>(level.size()));
         state.room_grid.cells.fill(0);
         krz::editor::editor_save_room(state);
         return 0;

@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/headless/headless_driver.h"
-#include "episode/level_file.h"
-#include "machine/machine.h"
 #include "editor/editor_state.h"
 #include "editor/level_init.h"
 #include "editor/level_map.h"
+#include "episode/level_file.h"
+#include "machine/machine.h"
+#include "platform/headless/headless_driver.h"
 #include "tests/support/headless.h"
 
 namespace {

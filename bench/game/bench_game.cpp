@@ -3,9 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/headless/headless_driver.h"
-#include "machine/keyboard.h"
 #include "game/play_loop.h"
+#include "machine/keyboard.h"
+#include "platform/headless/headless_driver.h"
 #include "tests/game/game_fixture.h"
 
 namespace {

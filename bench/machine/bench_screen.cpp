@@ -115,7 +115,7 @@ BENCHMARK(BM_DrawPathKeyIcon);
 void BM_GetPixelRing(benchmark::State& state) {
     const krz::Screen screen = noisy_screen();
     const int x = 220, y = 165;
-    const krz::Point ring[] = {at(x - 1, y - 1),  at(x - 1, y + 20),  at(x - 1, y + 41),  at(x + 20, y - 1),
+    const krz::Point ring[] = {at(x - 1, y - 1),   at(x - 1, y + 20), at(x - 1, y + 41),  at(x + 20, y - 1),
                                at(x + 20, y + 41), at(x + 41, y - 1), at(x + 41, y + 20), at(x + 41, y + 41)};
     for (auto _ : state) {
         int sum = 0;

@@ -7,11 +7,11 @@
 #include <filesystem>
 
 #include "episode/catalogue.h"
-#include "platform/base/screen_files.h"
-#include "platform/headless/headless_driver.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "machine/screen.h"
+#include "platform/base/screen_files.h"
+#include "platform/headless/headless_driver.h"
 #include "tests/support/headless.h"
 
 namespace {
@@ -37,7 +37,8 @@ long peak_kilobytes(const std::filesystem::path& program, const std::string& scr
 
 // A run that types, presses arrows and takes two shots.
 const std::string busy_script =
-    "wait 100\ntype 1\nwait 200\nshot a.png\nkey enter\nwait 500\nkey up up left\nwait 500\nshot b.png\nkey esc\nwait 100\n";
+    "wait 100\ntype 1\nwait 200\nshot a.png\nkey enter\nwait 500\nkey up up left\nwait 500\nshot b.png\nkey esc\nwait "
+    "100\n";
 
 void register_peak_memory() {
     const auto folder = krz::test::program_folder();

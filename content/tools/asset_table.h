@@ -14,10 +14,10 @@ namespace krz::content {
 
 struct Asset {
     std::string_view name;
-    int capacity;    // 16-bit words of the game's storage
-    int max_width;   // where it is drawn (a cell, the frame, the status row...)
+    int capacity;   // 16-bit words of the game's storage
+    int max_width;  // where it is drawn (a cell, the frame, the status row...)
     int max_height;
-    bool shared;     // the title pictures carry .123 in every episode
+    bool shared;  // the title pictures carry .123 in every episode
 };
 
 namespace detail {

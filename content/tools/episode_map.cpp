@@ -74,7 +74,8 @@ CellPictures map_cell_pictures(const std::string& picture_folder, const Theme& t
     CellPictures pictures;
     for (int code = 1; code <= cell::highest; ++code) {
         const std::string name(catalogue_entry(*cell_picture(code)).name);
-        pictures[static_cast<std::size_t>(code)] = scaled_down(draw_picture(picture_folder + "/" + name + ".pic", theme));
+        pictures[static_cast<std::size_t>(code)] =
+            scaled_down(draw_picture(picture_folder + "/" + name + ".pic", theme));
     }
     return pictures;
 }
@@ -144,8 +145,8 @@ Canvas draw_map_overview(const Level& level) {
             for (int column = 1; column <= room_columns; ++column) {
                 const int code = level.room(room).at(row, column);
                 const CellMark mark = cell_mark(code);
-                fill(overview, x0 + mark_pitch * (column - 1), y0 + mark_pitch * (row - 1), mark.dx + 1,
-                     mark.dy + 1, mark.colour);
+                fill(overview, x0 + mark_pitch * (column - 1), y0 + mark_pitch * (row - 1), mark.dx + 1, mark.dy + 1,
+                     mark.colour);
             }
     }
     return overview;

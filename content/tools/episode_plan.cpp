@@ -83,7 +83,8 @@ EpisodePlan read_episode_plan(const std::string& file) {
             Region region;
             std::string letter, styles, frame, inner, pieces;
             words >> letter >> styles >> frame >> inner >> pieces;
-            if (letter.size() != 1 || frame.size() != 1 || inner.size() != 1 || pieces.size() != 1) bad("region LETTER STYLES FRAME INNER PIECES NAME");
+            if (letter.size() != 1 || frame.size() != 1 || inner.size() != 1 || pieces.size() != 1)
+                bad("region LETTER STYLES FRAME INNER PIECES NAME");
             region.letter = letter[0];
             std::istringstream names(styles);
             for (std::string name; std::getline(names, name, ',');) {
@@ -102,7 +103,8 @@ EpisodePlan read_episode_plan(const std::string& file) {
             for (int map_row_number = 1; map_row_number <= map_size; ++map_row_number) {
                 if (!next_line(line) || line.size() != map_size) bad("a map row is 10 region letters");
                 for (int k = 0; k < map_size; ++k)
-                    plan.region_of[static_cast<std::size_t>((map_row_number - 1) * map_size + k + 1)] = line[static_cast<std::size_t>(k)];
+                    plan.region_of[static_cast<std::size_t>((map_row_number - 1) * map_size + k + 1)] =
+                        line[static_cast<std::size_t>(k)];
             }
             has_map = true;
         } else if (word == "door" || word == "join") {
@@ -110,11 +112,13 @@ EpisodePlan read_episode_plan(const std::string& file) {
             RegionWay way;
             words >> from >> to;
             if (word == "door") words >> way.door;
-            if (from.size() != 1 || to.size() != 1 || !words || (word == "door" && (way.door < cell::door_g || way.door > cell::door_y)))
+            if (from.size() != 1 || to.size() != 1 || !words ||
+                (word == "door" && (way.door < cell::door_g || way.door > cell::door_y)))
                 bad(word == "door" ? "door FROM TO DOORCODE" : "join FROM TO");
             way.from = from[0];
             way.to = to[0];
-            if (word == "door" && words >> way.from_room && !(words >> way.to_room)) bad("door FROM TO DOORCODE [ROOM ROOM]");
+            if (word == "door" && words >> way.from_room && !(words >> way.to_room))
+                bad("door FROM TO DOORCODE [ROOM ROOM]");
             plan.ways.push_back(way);
         } else if (word == "room" || word == "landmark" || word == "fitted" || word == "crossed") {
             HandMadeRoom room;
@@ -122,12 +126,14 @@ EpisodePlan read_episode_plan(const std::string& file) {
             room.crossed = word == "crossed";
             words >> room.room;
             if (!words || room.room < 1 || room.room > room_count) bad(word + " NUMBER WHAT");
-            if (plan.hand_made_room(room.room) || plan.landmark_room(room.room)) bad("room " + std::to_string(room.room) + " is drawn twice");
+            if (plan.hand_made_room(room.room) || plan.landmark_room(room.room))
+                bad("room " + std::to_string(room.room) + " is drawn twice");
             std::getline(words >> std::ws, room.what);
             for (int row = 1; row <= room_rows; ++row) {
                 if (!next_line(line) || line.size() != room_columns) bad("a room row is 12 cell keys");
                 for (int column = 1; column <= room_columns; ++column)
-                    room.grid.at(row, column) = static_cast<std::int16_t>(cell_of(line[static_cast<std::size_t>(column - 1)]));
+                    room.grid.at(row, column) =
+                        static_cast<std::int16_t>(cell_of(line[static_cast<std::size_t>(column - 1)]));
             }
             (word == "room" ? plan.hand_made : plan.landmarks).push_back(room);
         } else {

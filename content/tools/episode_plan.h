@@ -61,7 +61,7 @@ struct Region {
 struct RegionWay {
     char from = 'A';
     char to = 'A';
-    int door = 0;  // the door's code, 0 for open ways
+    int door = 0;                    // the door's code, 0 for open ways
     int from_room = 0, to_room = 0;  // where the door is, or 0 for the generator's choice
 };
 
@@ -69,8 +69,8 @@ struct HandMadeRoom {
     int room = 0;
     std::string what;
     RoomGrid grid;
-    bool fitted = false;  // a landmark that takes the laid-out room's openings
-    bool crossed = false; // and is met mid-edge, to be driven through
+    bool fitted = false;   // a landmark that takes the laid-out room's openings
+    bool crossed = false;  // and is met mid-edge, to be driven through
 };
 
 struct EpisodePlan {

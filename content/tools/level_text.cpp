@@ -83,7 +83,8 @@ Level level_from_text(std::string_view text, const std::string& source) {
                 bad("no such cell");
             if (code < INT16_MIN || code > INT16_MAX) bad("a cell code is a 16-bit number");
             level.room(room).at(row, column) = static_cast<std::int16_t>(code);
-            unknown[static_cast<std::size_t>(room - 1)][static_cast<std::size_t>((row - 1) * room_columns + column - 1)] = false;
+            unknown[static_cast<std::size_t>(room - 1)]
+                   [static_cast<std::size_t>((row - 1) * room_columns + column - 1)] = false;
         } else {
             if (map_rows_read == 0 || rows_read == room_rows) bad("a row of cells outside a map row");
             if (words.size() != map_size) bad("a row holds 10 rooms");

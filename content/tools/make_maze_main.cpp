@@ -41,8 +41,10 @@ bool write_text(const std::filesystem::path& file, const std::string& text) {
 
 // A layout that failed, kept outside the sources for the author to look at.
 void keep_leftover(int episode, const std::string& text) {
-    const std::filesystem::path file = std::filesystem::path(KRZ_LEFTOVER_DIR) / ("episode" + std::to_string(episode) + ".txt.failed");
-    if (write_text(file, text)) std::cerr << "episode " << episode << ": the failed layout is in " << file.string() << "\n";
+    const std::filesystem::path file =
+        std::filesystem::path(KRZ_LEFTOVER_DIR) / ("episode" + std::to_string(episode) + ".txt.failed");
+    if (write_text(file, text))
+        std::cerr << "episode " << episode << ": the failed layout is in " << file.string() << "\n";
 }
 
 }  // namespace
@@ -65,7 +67,8 @@ int main(int argc, char** argv) {
             others.push_back(level_from_text(text, argv[k]));
         }
         const LaidOutEpisode laid_out = lay_out_episode(plan, others);
-        if (!write_text(argv[2], laid_out.source)) throw std::runtime_error(std::string(argv[2]) + ": cannot be written");
+        if (!write_text(argv[2], laid_out.source))
+            throw std::runtime_error(std::string(argv[2]) + ": cannot be written");
         std::cerr << "episode " << episode << ": " << laid_out.summary << "\n";
     } catch (const LayoutRefused& e) {
         keep_leftover(episode, e.source);

@@ -11,9 +11,9 @@
 
 #include "content/tools/orb_report.h"
 #include "content/tools/room_carving.h"
-#include "content/tools/tick_drive.h"
 #include "content/tools/room_styles.h"
 #include "content/tools/route_figures.h"
+#include "content/tools/tick_drive.h"
 
 namespace krz::content {
 
@@ -55,7 +55,8 @@ struct Layout {
     const EpisodePlan& plan;
     const std::vector<Level>& others;  // the other episodes, whose rooms this one must not repeat
     std::vector<RoomPlan> rooms = std::vector<RoomPlan>(room_count + 1);
-    std::vector<std::array<bool, 4>> fixed = std::vector<std::array<bool, 4>>(room_count + 1);  // openings drawn by hand
+    std::vector<std::array<bool, 4>> fixed =
+        std::vector<std::array<bool, 4>>(room_count + 1);  // openings drawn by hand
     std::vector<Style> style = std::vector<Style>(room_count + 1, Style::halls);
 
     Layout(const EpisodePlan& p, const std::vector<Level>& other_episodes) : plan(p), others(other_episodes) {}
@@ -64,7 +65,8 @@ struct Layout {
         for (int other = 1; other <= room_count; ++other)
             if (other != room && same_walls(level.room(other), grid)) return true;
         return std::any_of(others.begin(), others.end(), [&](const Level& episode) {
-            return std::any_of(episode.rooms.begin(), episode.rooms.end(), [&](const RoomGrid& other) { return same_walls(other, grid); });
+            return std::any_of(episode.rooms.begin(), episode.rooms.end(),
+                               [&](const RoomGrid& other) { return same_walls(other, grid); });
         });
     }
     char region(int room) const { return plan.region_of[static_cast<std::size_t>(room)]; }
@@ -74,7 +76,9 @@ struct Layout {
         return landmark && landmark->crossed;
     }
     bool drawn_by_hand(int room) const { return hand_made(room) || plan.landmark_room(room) != nullptr; }
-    bool linked(int room, int side) const { return rooms[static_cast<std::size_t>(room)].opening[static_cast<std::size_t>(side)] != 0; }
+    bool linked(int room, int side) const {
+        return rooms[static_cast<std::size_t>(room)].opening[static_cast<std::size_t>(side)] != 0;
+    }
     void link(int room, int side, int at) {
         rooms[static_cast<std::size_t>(room)].opening[static_cast<std::size_t>(side)] = at;
         rooms[static_cast<std::size_t>(neighbour(room, side))].opening[static_cast<std::size_t>(opposite(side))] = at;
@@ -87,9 +91,11 @@ struct Layout {
         const int corner = link_place(room, side);
         const int next = neighbour(room, side);
         if (!next || hand_made(room) || hand_made(next) || region(room) != region(next)) return corner;
-        const bool fitted = crossed_landmark(room) || crossed_landmark(next);  // its art is met in the middle, to be crossed
+        const bool fitted =
+            crossed_landmark(room) || crossed_landmark(next);  // its art is met in the middle, to be crossed
         if (!fitted && (drawn_by_hand(room) || drawn_by_hand(next))) return corner;
-        if (!fitted && plan.region(room).styles.front() == Style::corridors) return corner;  // a labyrinth keeps to its ring
+        if (!fitted && plan.region(room).styles.front() == Style::corridors)
+            return corner;  // a labyrinth keeps to its ring
         const int first = side == west || side == north ? next : room;
         const int toward = side == west ? east : side == north ? south : side;
         if (!fitted && (first * 37 + toward * 11) % 100 >= plan.middle_chance) return corner;
@@ -119,16 +125,19 @@ void take_hand_made_openings(Layout& layout) {
             if (!neighbour(hand.room, side)) refuse(where + " opens over the edge of the map");
             const int at = open[0];
             if (at != link_place(hand.room, side))
-                refuse(where + " has its " + side_names[side] + " opening at " + std::to_string(at) + ", where its neighbours need " +
-                       std::to_string(link_place(hand.room, side)));
+                refuse(where + " has its " + side_names[side] + " opening at " + std::to_string(at) +
+                       ", where its neighbours need " + std::to_string(link_place(hand.room, side)));
             const int next = neighbour(hand.room, side);
-            if (layout.hand_made(next) && layout.rooms[static_cast<std::size_t>(next)].opening[static_cast<std::size_t>(opposite(side))] == 0 &&
+            if (layout.hand_made(next) &&
+                layout.rooms[static_cast<std::size_t>(next)].opening[static_cast<std::size_t>(opposite(side))] == 0 &&
                 layout.fixed[static_cast<std::size_t>(next)][static_cast<std::size_t>(opposite(side))])
                 refuse(where + " opens into a wall of room " + std::to_string(next));
             const char here = layout.region(hand.room), there = layout.region(next);
-            const bool planned = here == there || std::any_of(layout.plan.ways.begin(), layout.plan.ways.end(), [&](const RegionWay& way) {
-                                     return (way.from == here && way.to == there) || (way.from == there && way.to == here);
-                                 });
+            const bool planned =
+                here == there ||
+                std::any_of(layout.plan.ways.begin(), layout.plan.ways.end(), [&](const RegionWay& way) {
+                    return (way.from == here && way.to == there) || (way.from == there && way.to == here);
+                });
             if (!planned) refuse(where + " opens into region " + there + ", with no way there in the plan");
             layout.link(hand.room, side, at);
             layout.fixed[static_cast<std::size_t>(hand.room)][static_cast<std::size_t>(side)] = true;
@@ -136,7 +145,8 @@ void take_hand_made_openings(Layout& layout) {
         }
         for (int side = 0; side < 4; ++side) {
             layout.fixed[static_cast<std::size_t>(hand.room)][static_cast<std::size_t>(side)] = true;
-            if (const int next = neighbour(hand.room, side)) layout.fixed[static_cast<std::size_t>(next)][static_cast<std::size_t>(opposite(side))] = true;
+            if (const int next = neighbour(hand.room, side))
+                layout.fixed[static_cast<std::size_t>(next)][static_cast<std::size_t>(opposite(side))] = true;
         }
     }
     // Two rooms drawn by hand side by side must agree.
@@ -157,7 +167,11 @@ void take_hand_made_openings(Layout& layout) {
 struct Components {
     std::vector<int> parent = std::vector<int>(room_count + 1);
     Components() { std::iota(parent.begin(), parent.end(), 0); }
-    int find(int x) { return parent[static_cast<std::size_t>(x)] == x ? x : parent[static_cast<std::size_t>(x)] = find(parent[static_cast<std::size_t>(x)]); }
+    int find(int x) {
+        return parent[static_cast<std::size_t>(x)] == x
+                   ? x
+                   : parent[static_cast<std::size_t>(x)] = find(parent[static_cast<std::size_t>(x)]);
+    }
     bool join(int a, int b) {
         a = find(a), b = find(b);
         if (a == b) return false;
@@ -175,19 +189,24 @@ void link_regions(Layout& layout, Rng& rng) {
         for (int side : {east, south}) {
             const int next = neighbour(room, side);
             if (!next || layout.region(room) != layout.region(next)) continue;
-            if (layout.linked(room, side)) components.join(room, next);
-            else if (!layout.fixed[static_cast<std::size_t>(room)][static_cast<std::size_t>(side)]) spare.push_back({room, side});
+            if (layout.linked(room, side))
+                components.join(room, next);
+            else if (!layout.fixed[static_cast<std::size_t>(room)][static_cast<std::size_t>(side)])
+                spare.push_back({room, side});
         }
     rng.shuffle(spare);
     std::vector<std::pair<int, int>> unused;
     for (auto [room, side] : spare) {
-        if (components.join(room, neighbour(room, side))) layout.link(room, side, layout.place_of(room, side));
-        else unused.push_back({room, side});
+        if (components.join(room, neighbour(room, side)))
+            layout.link(room, side, layout.place_of(room, side));
+        else
+            unused.push_back({room, side});
     }
     // A region of corridors stays a labyrinth: a tree of rooms, with blind ends.
     auto labyrinth = [&](int room) { return layout.plan.region(room).styles.front() == Style::corridors; };
     for (auto [room, side] : unused)
-        if (!labyrinth(room) && rng.chance(layout.plan.loop_chance)) layout.link(room, side, layout.place_of(room, side));
+        if (!labyrinth(room) && rng.chance(layout.plan.loop_chance))
+            layout.link(room, side, layout.place_of(room, side));
     for (int room = 1; room <= room_count; ++room) {
         if (layout.hand_made(room) || labyrinth(room) || layout.degree(room) != 1) continue;
         for (auto [r, side] : unused) {
@@ -201,8 +220,8 @@ void link_regions(Layout& layout, Rng& rng) {
     for (int room = 1; room <= room_count; ++room)
         for (int other = room + 1; other <= room_count; ++other)
             if (layout.region(room) == layout.region(other) && components.find(room) != components.find(other))
-                refuse(std::string("region ") + layout.region(room) + " falls apart between rooms " + std::to_string(room) + " and " +
-                       std::to_string(other));
+                refuse(std::string("region ") + layout.region(room) + " falls apart between rooms " +
+                       std::to_string(room) + " and " + std::to_string(other));
 }
 
 // The plan's ways between regions: a door on one link, or two open links.
@@ -214,8 +233,10 @@ void link_between_regions(Layout& layout, Rng& rng) {
             for (int side = 0; side < 4; ++side) {
                 const int next = neighbour(room, side);
                 if (!next || layout.region(next) != way.to) continue;
-                if (layout.linked(room, side)) drawn.push_back({room, side});
-                else if (!layout.fixed[static_cast<std::size_t>(room)][static_cast<std::size_t>(side)]) free.push_back({room, side});
+                if (layout.linked(room, side))
+                    drawn.push_back({room, side});
+                else if (!layout.fixed[static_cast<std::size_t>(room)][static_cast<std::size_t>(side)])
+                    free.push_back({room, side});
             }
         }
         const std::string name = std::string(1, way.from) + " to " + way.to;
@@ -238,8 +259,11 @@ void link_between_regions(Layout& layout, Rng& rng) {
                 const int room = neighbour(candidate.first, candidate.second), side = opposite(candidate.second);
                 const bool high = link_place(room, side) == 2;  // row 2 or column 2
                 const int partner = side == west || side == east ? (high ? north : south) : (high ? west : east);
-                const int partner_at = side == west || side == north ? 2 : side == east ? room_columns - 1 : room_rows - 1;
-                return layout.rooms[static_cast<std::size_t>(room)].opening[static_cast<std::size_t>(partner)] != partner_at;
+                const int partner_at = side == west || side == north ? 2
+                                       : side == east                ? room_columns - 1
+                                                                     : room_rows - 1;
+                return layout.rooms[static_cast<std::size_t>(room)].opening[static_cast<std::size_t>(partner)] !=
+                       partner_at;
             });
         const int ways = way.door ? 1 : std::min<int>(2, static_cast<int>(free.size()));
         for (int k = 0; k < ways; ++k) {
@@ -269,7 +293,8 @@ Level carve_rooms(Layout& layout, Rng& rng) {
         for (int room = 1; room <= room_count; ++room) {
             if (done[static_cast<std::size_t>(room)]) continue;
             const Region& region = layout.plan.region(room);
-            const Style style = region.styles[static_cast<std::size_t>(rng.below(static_cast<int>(region.styles.size())))];
+            const Style style =
+                region.styles[static_cast<std::size_t>(rng.below(static_cast<int>(region.styles.size())))];
             const auto grid = carve_in_style(rng, style, layout.rooms[static_cast<std::size_t>(room)], region);
             const bool twin = grid && layout.repeats(level, room, *grid);
             if (grid && !twin) {
@@ -282,10 +307,15 @@ Level carve_rooms(Layout& layout, Rng& rng) {
             if (twin) continue;  // carved again in the next round, differently
             std::vector<int> sides;
             for (int side = 0; side < 4; ++side)
-                if (layout.linked(room, side) && !layout.fixed[static_cast<std::size_t>(room)][static_cast<std::size_t>(side)]) sides.push_back(side);
+                if (layout.linked(room, side) &&
+                    !layout.fixed[static_cast<std::size_t>(room)][static_cast<std::size_t>(side)])
+                    sides.push_back(side);
             if (sides.empty()) continue;
             const int side = sides[static_cast<std::size_t>(rng.below(static_cast<int>(sides.size())))];
-            layout.link(room, side, other_place(side, layout.rooms[static_cast<std::size_t>(room)].opening[static_cast<std::size_t>(side)]));
+            layout.link(
+                room, side,
+                other_place(side,
+                            layout.rooms[static_cast<std::size_t>(room)].opening[static_cast<std::size_t>(side)]));
             done[static_cast<std::size_t>(neighbour(room, side))] = false;
         }
         if (all) return level;
@@ -315,12 +345,15 @@ void widen_openings(Layout& layout, Level& level, Rng& rng) {
     for (int room = 1; room <= room_count; ++room)
         for (int side : {east, south}) {
             const int next = neighbour(room, side);
-            if (!next || layout.region(room) != layout.region(next) || !layout.linked(room, side) || !carved(room) || !carved(next)) continue;
+            if (!next || layout.region(room) != layout.region(next) || !layout.linked(room, side) || !carved(room) ||
+                !carved(next))
+                continue;
             if (!rng.chance(layout.plan.wide_chance)) continue;
             const int at = layout.rooms[static_cast<std::size_t>(room)].opening[static_cast<std::size_t>(side)];
             const int length = side == east ? room_rows : room_columns;
             std::vector<std::vector<int>> mouths{{at - 1, at}, {at, at + 1}, {at - 1, at, at + 1}};
-            std::erase_if(mouths, [&](const std::vector<int>& mouth) { return mouth.front() < 2 || mouth.back() > length - 1; });
+            std::erase_if(
+                mouths, [&](const std::vector<int>& mouth) { return mouth.front() < 2 || mouth.back() > length - 1; });
             rng.shuffle(mouths);
             for (const std::vector<int>& mouth : mouths) {
                 RoomGrid here = level.room(room), there = level.room(next);
@@ -330,7 +363,8 @@ void widen_openings(Layout& layout, Level& level, Rng& rng) {
                     auto [r2, c2] = port_cell(opposite(side), k);
                     const int in_r = side == south ? r - 1 : r, in_c = side == east ? c - 1 : c;
                     const int in_r2 = side == south ? r2 + 1 : r2, in_c2 = side == east ? c2 + 1 : c2;
-                    open_inside = open_inside && here.at(in_r, in_c) == cell::empty && there.at(in_r2, in_c2) == cell::empty;
+                    open_inside =
+                        open_inside && here.at(in_r, in_c) == cell::empty && there.at(in_r2, in_c2) == cell::empty;
                     here.at(r, c) = cell::empty;
                     there.at(r2, c2) = cell::empty;
                 }
@@ -348,7 +382,9 @@ void widen_openings(Layout& layout, Level& level, Rng& rng) {
 // the fewest that make it drivable, first away from the middle where its art is.
 void fit_inside(const Layout& layout, const Level& level, HandMadeRoom& landmark, const RoomPlan& openings) {
     const bool start = landmark.room == start_room;
-    auto fits = [&](const RoomGrid& grid) { return room_navigable(grid, openings, start, {}) && !layout.repeats(level, landmark.room, grid); };
+    auto fits = [&](const RoomGrid& grid) {
+        return room_navigable(grid, openings, start, {}) && !layout.repeats(level, landmark.room, grid);
+    };
     if (room_navigable(landmark.grid, openings, start, {})) return;
     std::vector<std::pair<int, int>> cells;
     for (int r = 2; r < room_rows; ++r)
@@ -356,7 +392,8 @@ void fit_inside(const Layout& layout, const Level& level, HandMadeRoom& landmark
             const int code = landmark.grid.at(r, c);
             if (code == cell::empty || is_wall(code)) cells.push_back({r, c});
         }
-    std::stable_partition(cells.begin(), cells.end(), [](const std::pair<int, int>& at) { return !in_room_middle(at.first, at.second); });
+    std::stable_partition(cells.begin(), cells.end(),
+                          [](const std::pair<int, int>& at) { return !in_room_middle(at.first, at.second); });
     const std::int16_t block = landmark.grid.at(1, 1);
     // One turned cell, then two, then three: the first fit found, so the same plan gives the same room.
     std::function<bool(RoomGrid&, std::size_t, int)> try_turns = [&](RoomGrid& grid, std::size_t from, int turns) {
@@ -386,8 +423,10 @@ void fit_inside(const Layout& layout, const Level& level, HandMadeRoom& landmark
                 for (std::size_t m = 0; guided && m < middles.size(); ++m) {
                     const auto [side, at] = middles[m];
                     const int beside = at + (after & (1u << m) ? 1 : -1);
-                    if (side == west || side == east) grid.at(beside, side == west ? 2 : room_columns - 1) = block;
-                    else grid.at(side == north ? 2 : room_rows - 1, beside) = block;
+                    if (side == west || side == east)
+                        grid.at(beside, side == west ? 2 : room_columns - 1) = block;
+                    else
+                        grid.at(side == north ? 2 : room_rows - 1, beside) = block;
                 }
                 if (try_turns(grid, 0, turns)) {
                     landmark.grid = grid;
@@ -418,13 +457,15 @@ void draw_landmarks(const Layout& layout, Level& level) {
             for (int k = 1; k <= (side == west || side == east ? room_rows : room_columns); ++k) {
                 auto [r, c] = port_cell(side, k);
                 if (passable(landmark.grid.at(r, c)) != passable(laid_out.at(r, c)))
-                    refuse(where + " does not open where the room laid out there does, on its " + side_names[side] + " side");
+                    refuse(where + " does not open where the room laid out there does, on its " + side_names[side] +
+                           " side");
             }
         if (landmark.fitted) fit_inside(layout, level, landmark, openings);
         if (!room_navigable(landmark.grid, openings, landmark.room == start_room, {})) {
             std::ostringstream at;
             for (int side = 0; side < 4; ++side)
-                if (const int place = openings.opening[static_cast<std::size_t>(side)]) at << (at.tellp() > 0 ? " " : "") << side_names[side] << " " << place;
+                if (const int place = openings.opening[static_cast<std::size_t>(side)])
+                    at << (at.tellp() > 0 ? " " : "") << side_names[side] << " " << place;
             refuse(where + " cannot be driven between its openings (" + at.str() + ")");
         }
         if (layout.repeats(level, landmark.room, landmark.grid)) refuse(where + " has the walls of another room");
@@ -436,7 +477,8 @@ std::string heading(const Layout& layout) {
     std::ostringstream out;
     // The source is ours like every other: its licence line comes first.
     out << "SPDX-License-Identifier: GPL-3.0-or-later\n"
-        << "Episode " << layout.plan.episode << ": the rooms of the labyrinth, map row by map row (ten rooms side by side).\n"
+        << "Episode " << layout.plan.episode
+        << ": the rooms of the labyrinth, map row by map row (ten rooms side by side).\n"
         << "Cells are the editor's keys: 0 floor, 1 B C J blocks, E H / F I wall pieces,\n"
         << "2-5 doors, 6-9 keys, A orb, K exit. Laid out by content/tools/make_maze from\n"
         << "content/plans/episode" << layout.plan.episode << ".plan; the comment over each map row names every room's\n"
@@ -464,8 +506,9 @@ std::string annotated_text(const Layout& layout, const Level& level) {
         out += "#";
         for (int k = 1; k <= map_size; ++k) {
             const int room = (map_row_number - 1) * map_size + k;
-            out += std::string(k > 1 ? "," : "") + " " + std::to_string(room) + " " + layout.region(room) + " " +
-                   (layout.drawn_by_hand(room) ? "hand-made" : style_name(layout.style[static_cast<std::size_t>(room)]));
+            out +=
+                std::string(k > 1 ? "," : "") + " " + std::to_string(room) + " " + layout.region(room) + " " +
+                (layout.drawn_by_hand(room) ? "hand-made" : style_name(layout.style[static_cast<std::size_t>(room)]));
         }
         out += "\n";
     }
@@ -486,8 +529,8 @@ void check_orb_starts(const Level& level) {
             for (int c = 1; c <= room_columns; ++c) {
                 if (level.room(room).at(r, c) != cell::orb_start) continue;
                 if (!orb_start_clear(level.room(room), r, c))
-                    refuse("the orb of room " + std::to_string(room) + " (row " + std::to_string(r) + ", column " + std::to_string(c) +
-                           ") does not stand on open floor");
+                    refuse("the orb of room " + std::to_string(room) + " (row " + std::to_string(r) + ", column " +
+                           std::to_string(c) + ") does not stand on open floor");
             }
 }
 
@@ -514,19 +557,22 @@ void place_orbs(const Layout& layout, Level& level, const Route& route, Rng& rng
         // for the legs that follow.
         if (layout.drawn_by_hand(room) || stage == 0 || layout.degree(room) < 2 || on_route.count(room)) continue;
         const auto& chances = plan.orb_chances;
-        if (rng.chance(chances[std::min<std::size_t>(static_cast<std::size_t>(stage - 1), chances.size() - 1)])) place_orb(grid, rng);
+        if (rng.chance(chances[std::min<std::size_t>(static_cast<std::size_t>(stage - 1), chances.size() - 1)]))
+            place_orb(grid, rng);
     }
     check_orb_starts(level);
     const StrengthBudget budget = strength_budget(plan.episode);
     auto clear_orb = [](RoomGrid& grid) {
-        std::replace(grid.cells.begin(), grid.cells.end(), static_cast<std::int16_t>(cell::orb_start), static_cast<std::int16_t>(cell::empty));
+        std::replace(grid.cells.begin(), grid.cells.end(), static_cast<std::int16_t>(cell::orb_start),
+                     static_cast<std::int16_t>(cell::empty));
     };
     for (int moves = 0;;) {
         const OrbReport report = measure_orbs(level, route);
         if (budget_faults(report, budget).empty()) break;
         const int misplaced = report.route_holds && guarded.count(report.route_hold_room) ? report.route_hold_room
-                              : !report.doubtful_rooms.empty() && guarded.count(report.doubtful_rooms.front()) ? report.doubtful_rooms.front()
-                                                                                                               : 0;
+                              : !report.doubtful_rooms.empty() && guarded.count(report.doubtful_rooms.front())
+                                  ? report.doubtful_rooms.front()
+                                  : 0;
         if (misplaced && ++moves < 200) {
             // A guard that pins the route's tank, or eats into a wall it stops at: it starts elsewhere in its room.
             RoomGrid& grid = level.room(misplaced);
@@ -537,16 +583,18 @@ void place_orbs(const Layout& layout, Level& level, const Route& route, Rng& rng
         // The first stage whose explorer falls short, or the route.
         int stage = static_cast<int>(report.stages.size());
         for (std::size_t s = 0; s < report.stages.size(); ++s)
-            if (hits_in_hand(report.stages[s].explorer_strength) < budget.hits_in_hand || !report.stages[s].explorer_failure.empty()) {
+            if (hits_in_hand(report.stages[s].explorer_strength) < budget.hits_in_hand ||
+                !report.stages[s].explorer_failure.empty()) {
                 stage = static_cast<int>(s + 1);
                 break;
             }
-        const bool route_over = report.hits_max > budget.route_hits || report.route_holds || !report.route_failure.empty() ||
-                                !report.doubtful_rooms.empty();
+        const bool route_over = report.hits_max > budget.route_hits || report.route_holds ||
+                                !report.route_failure.empty() || !report.doubtful_rooms.empty();
         // Out goes an orb that hit the tank that came short; the guards stay.
         const std::vector<int>& hit = !report.doubtful_rooms.empty() ? report.doubtful_rooms
-                                      : route_over ? report.route_hit_rooms
-                                                   : report.stages[static_cast<std::size_t>(stage - 1)].explorer_hit_rooms;
+                                      : route_over
+                                          ? report.route_hit_rooms
+                                          : report.stages[static_cast<std::size_t>(stage - 1)].explorer_hit_rooms;
         std::vector<int> candidates;
         for (int room : hit)
             if (!guarded.count(room) && !layout.drawn_by_hand(room)) candidates.push_back(room);
@@ -567,9 +615,11 @@ void place_orbs(const Layout& layout, Level& level, const Route& route, Rng& rng
         std::vector<int> candidates;
         for (bool route_too : {false, true}) {
             for (int room = 1; room <= room_count; ++room)
-                if (report.opened_at[static_cast<std::size_t>(room)] == short_stage && !layout.drawn_by_hand(room) && layout.degree(room) >= 2 &&
-                    on_route.count(room) == static_cast<std::size_t>(route_too) && !tried.count(room) &&
-                    std::count(level.room(room).cells.begin(), level.room(room).cells.end(), static_cast<std::int16_t>(cell::orb_start)) == 0)
+                if (report.opened_at[static_cast<std::size_t>(room)] == short_stage && !layout.drawn_by_hand(room) &&
+                    layout.degree(room) >= 2 && on_route.count(room) == static_cast<std::size_t>(route_too) &&
+                    !tried.count(room) &&
+                    std::count(level.room(room).cells.begin(), level.room(room).cells.end(),
+                               static_cast<std::int16_t>(cell::orb_start)) == 0)
                     candidates.push_back(room);
             if (!candidates.empty()) break;
         }
@@ -588,7 +638,8 @@ LaidOutEpisode lay_out_episode(const EpisodePlan& plan, const std::vector<Level>
     Rng rng{plan.seed};
     Layout layout(plan, others);
     for (const HandMadeRoom& hand : plan.hand_made)
-        if (layout.repeats(Level{}, hand.room, hand.grid)) refuse("room " + std::to_string(hand.room) + " has the walls of a room of another episode");
+        if (layout.repeats(Level{}, hand.room, hand.grid))
+            refuse("room " + std::to_string(hand.room) + " has the walls of a room of another episode");
     take_hand_made_openings(layout);
     link_regions(layout, rng);
     link_between_regions(layout, rng);
@@ -606,7 +657,8 @@ LaidOutEpisode lay_out_episode(const EpisodePlan& plan, const std::vector<Level>
     for (const HandMadeRoom& landmark : plan.landmarks) landmarks.push_back(landmark.room);
     const std::size_t crossed = rooms_crossed_through_middle(route, landmarks).size();
     if (crossed < std::min<std::size_t>(3, landmarks.size()))
-        throw LayoutRefused("the route crosses " + std::to_string(crossed) + " landmarks through their middle", annotated_text(layout, level));
+        throw LayoutRefused("the route crosses " + std::to_string(crossed) + " landmarks through their middle",
+                            annotated_text(layout, level));
     std::set<int> on_route{start_room};
     for (const Leg& leg : route.legs) on_route.insert(leg.rooms_entered.begin(), leg.rooms_entered.end());
     int open_rooms = 0, tight_rooms = 0, dead_ends = 0;

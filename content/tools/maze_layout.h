@@ -21,12 +21,13 @@ struct LaidOutEpisode {
     Level level;
     std::string source;  // the level source, each room's region and style named in comments
     Route route;
-    std::string summary; // one line of figures for the author
+    std::string summary;  // one line of figures for the author
 };
 
 // A layout that failed its checks, with the level source as far as it got.
 struct LayoutRefused : std::runtime_error {
-    LayoutRefused(const std::string& why, std::string source_so_far) : std::runtime_error(why), source(std::move(source_so_far)) {}
+    LayoutRefused(const std::string& why, std::string source_so_far)
+        : std::runtime_error(why), source(std::move(source_so_far)) {}
     std::string source;
 };
 

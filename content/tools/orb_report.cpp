@@ -19,7 +19,9 @@ bool has_orb(const Level& level, int room) {
     return std::find(cells.begin(), cells.end(), cell::orb_start) != cells.end();
 }
 
-int position_index(const Position& p) { return ((p.room - 1) * room_rows + (p.row - 1)) * room_columns + (p.column - 1); }
+int position_index(const Position& p) {
+    return ((p.room - 1) * room_rows + (p.row - 1)) * room_columns + (p.column - 1);
+}
 
 // The legs a tank can drive with a fixed set of keys, never taking another.
 class LegTable {
@@ -142,9 +144,11 @@ OrbReport measure_orbs(const Level& level, const Route& route, const std::vector
         stage.keys = first ? route.legs[first - 1].keys_after : 0;
         stage.legs = static_cast<int>(end - first);
         std::set<int> rooms;
-        for (std::size_t i = first; i < end; ++i) rooms.insert(route.legs[i].rooms_entered.begin(), route.legs[i].rooms_entered.end());
+        for (std::size_t i = first; i < end; ++i)
+            rooms.insert(route.legs[i].rooms_entered.begin(), route.legs[i].rooms_entered.end());
         if (first == 0) rooms.insert(start_room);
-        stage.orb_rooms = static_cast<int>(std::count_if(rooms.begin(), rooms.end(), [&](int room) { return has_orb(level, room); }));
+        stage.orb_rooms =
+            static_cast<int>(std::count_if(rooms.begin(), rooms.end(), [&](int room) { return has_orb(level, room); }));
         report.stages.push_back(stage);
         first = end;
     }
@@ -162,7 +166,8 @@ OrbReport measure_orbs(const Level& level, const Route& route, const std::vector
             if (first_time) {
                 const std::set<int> open = rooms_within_reach(table, from);
                 stage.rooms_open = static_cast<int>(open.size());
-                stage.orbs_open = static_cast<int>(std::count_if(open.begin(), open.end(), [&](int room) { return has_orb(level, room); }));
+                stage.orbs_open = static_cast<int>(
+                    std::count_if(open.begin(), open.end(), [&](int room) { return has_orb(level, room); }));
                 for (int room : open) {
                     int& opened = report.opened_at[static_cast<std::size_t>(room)];
                     if (opened == 0) {
@@ -176,9 +181,11 @@ OrbReport measure_orbs(const Level& level, const Route& route, const std::vector
                 const TickDrive explorer = explore(drive_state, table, from);
                 if (explorer.strength() < stage.explorer_strength) {
                     stage.explorer_strength = explorer.strength();
-                    stage.explorer_hit_rooms.assign(explorer.hit_rooms().begin() + drive_state.hits(), explorer.hit_rooms().end());
+                    stage.explorer_hit_rooms.assign(explorer.hit_rooms().begin() + drive_state.hits(),
+                                                    explorer.hit_rooms().end());
                 }
-                if (!explorer.failure().empty() && stage.explorer_failure.empty()) stage.explorer_failure = explorer.failure();
+                if (!explorer.failure().empty() && stage.explorer_failure.empty())
+                    stage.explorer_failure = explorer.failure();
             }
             const int hits_before = drive_state.hits();
             const std::size_t end = leg + static_cast<std::size_t>(stage.legs);
@@ -195,7 +202,8 @@ OrbReport measure_orbs(const Level& level, const Route& route, const std::vector
         }
         if (drive_state.hits() >= report.hits_max) report.route_hit_rooms = drive_state.hit_rooms();
         for (int room : drive_state.doubtful_stops())
-            if (std::find(report.doubtful_rooms.begin(), report.doubtful_rooms.end(), room) == report.doubtful_rooms.end())
+            if (std::find(report.doubtful_rooms.begin(), report.doubtful_rooms.end(), room) ==
+                report.doubtful_rooms.end())
                 report.doubtful_rooms.push_back(room);
         if (drive_state.holds() > report.route_holds) {
             report.route_holds = drive_state.holds();
@@ -232,17 +240,19 @@ std::vector<std::string> budget_faults(const OrbReport& report, const StrengthBu
     if (!report.route_failure.empty()) faults.push_back("the route is " + report.route_failure);
     for (int room : report.doubtful_rooms)
         faults.push_back("in room " + std::to_string(room) + " the route's tank stops at walls its orb has brushed");
-    if (report.route_holds) faults.push_back("orbs pin the route's tank without meeting it, " + std::to_string(report.route_holds) + " times (room " +
-                                            std::to_string(report.route_hold_room) + ")");
+    if (report.route_holds)
+        faults.push_back("orbs pin the route's tank without meeting it, " + std::to_string(report.route_holds) +
+                         " times (room " + std::to_string(report.route_hold_room) + ")");
     if (report.hits_max > budget.route_hits)
-        faults.push_back("the route costs up to " + std::to_string(report.hits_max) + " hits, more than " + std::to_string(budget.route_hits));
+        faults.push_back("the route costs up to " + std::to_string(report.hits_max) + " hits, more than " +
+                         std::to_string(budget.route_hits));
     for (std::size_t s = 0; s < report.stages.size(); ++s) {
         const StageFigures& stage = report.stages[s];
         const std::string name = "stage " + std::to_string(s + 1);
         if (!stage.explorer_failure.empty()) faults.push_back(name + ": an explorer is " + stage.explorer_failure);
         if (hits_in_hand(stage.explorer_strength) < budget.hits_in_hand)
-            faults.push_back(name + ": an explorer ends with strength " + std::to_string(stage.explorer_strength) + ", fewer than " +
-                             std::to_string(budget.hits_in_hand) + " hits in hand");
+            faults.push_back(name + ": an explorer ends with strength " + std::to_string(stage.explorer_strength) +
+                             ", fewer than " + std::to_string(budget.hits_in_hand) + " hits in hand");
     }
     return faults;
 }

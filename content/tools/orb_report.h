@@ -17,33 +17,34 @@
 namespace krz::content {
 
 struct StageFigures {
-    KeySet keys = 0;           // held during the stage
+    KeySet keys = 0;  // held during the stage
     int legs = 0;
-    int orb_rooms = 0;         // rooms with an orb the route enters in the stage
-    int hits_min = 0, hits_max = 0;  // on the route, in this stage
-    int rooms_open = 0;        // rooms the explorer can reach with the stage's keys
-    int orbs_open = 0;         // of them, rooms with an orb
-    int orbs_new = 0;          // rooms with an orb first open at this stage
-    int explorer_strength = 0; // the least over the start times, at the end of its tour
-    std::string explorer_failure;  // where an explorer was held for good, if one was
+    int orb_rooms = 0;                    // rooms with an orb the route enters in the stage
+    int hits_min = 0, hits_max = 0;       // on the route, in this stage
+    int rooms_open = 0;                   // rooms the explorer can reach with the stage's keys
+    int orbs_open = 0;                    // of them, rooms with an orb
+    int orbs_new = 0;                     // rooms with an orb first open at this stage
+    int explorer_strength = 0;            // the least over the start times, at the end of its tour
+    std::string explorer_failure;         // where an explorer was held for good, if one was
     std::vector<int> explorer_hit_rooms;  // where the weakest explorer was hit in its tour
 };
 
 struct OrbReport {
     std::vector<StageFigures> stages;
-    int hits_min = 0, hits_max = 0;  // the whole route
-    int route_holds = 0;             // orbs that pinned the route's tank without meeting it, at the worst start
-    int route_hold_room = 0;         // the room of one such
+    int hits_min = 0, hits_max = 0;    // the whole route
+    int route_holds = 0;               // orbs that pinned the route's tank without meeting it, at the worst start
+    int route_hold_room = 0;           // the room of one such
     std::vector<int> route_hit_rooms;  // where the route was hit, at the start that cost it most
     std::vector<int> doubtful_rooms;   // where the route's tank stopped at walls an orb had brushed
-    std::string route_failure;       // where the route was held for good, if it was
+    std::string route_failure;         // where the route was held for good, if it was
     std::array<int, room_count + 1> opened_at{};  // by room: the stage that opens it, 0 for none
 };
 
 // The start times tried, in seconds of the day.
 const std::vector<double>& orb_start_times();
 
-OrbReport measure_orbs(const Level& level, const Route& route, const std::vector<double>& start_times = orb_start_times());
+OrbReport measure_orbs(const Level& level, const Route& route,
+                       const std::vector<double>& start_times = orb_start_times());
 
 struct StrengthBudget {
     int route_hits = 0;    // the most hits the route may cost

@@ -62,9 +62,9 @@ struct Painter {
             // Pictures are at most 640 x 350: larger values are faults, and
             // would only make the shapes' loops run long.
             if (used == word.size() && value >= -largest_value && value <= largest_value) return value;
-        } catch (const std::exception&) {
-        }
-        bad("not a number from " + std::to_string(-largest_value) + " to " + std::to_string(largest_value) + ": " + word);
+        } catch (const std::exception&) {}
+        bad("not a number from " + std::to_string(-largest_value) + " to " + std::to_string(largest_value) + ": " +
+            word);
     }
 
     int colour(const std::string& word) const {
@@ -169,7 +169,8 @@ struct Painter {
         for (int j = y; j < y + h; ++j) {
             const int band = static_cast<int>(static_cast<long>(j - y) * static_cast<long>(bands.size()) / h);
             for (int i = x; i < x + w; ++i)
-                if (canvas.inside(i, j) && canvas.at(i, j) == from) canvas.set(i, j, bands[static_cast<std::size_t>(band)]);
+                if (canvas.inside(i, j) && canvas.at(i, j) == from)
+                    canvas.set(i, j, bands[static_cast<std::size_t>(band)]);
         }
     }
 

@@ -22,7 +22,8 @@ void write_png(const Canvas& canvas, const std::string& file) {
     image.format = PNG_FORMAT_RGB_COLORMAP;
     image.colormap_entries = 16;
     png_alloc_size_t size = 0;
-    bool ok = png_image_write_to_memory(&image, nullptr, &size, 0, canvas.pixels.data(), canvas.width, colour_map.data()) != 0;
+    bool ok = png_image_write_to_memory(&image, nullptr, &size, 0, canvas.pixels.data(), canvas.width,
+                                        colour_map.data()) != 0;
     std::vector<char> encoded(size);
     ok = ok && png_image_write_to_memory(&image, encoded.data(), &size, 0, canvas.pixels.data(), canvas.width,
                                          colour_map.data()) != 0;

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/tools/room_carving.h"
 
-#include "content/tools/slide_model.h"
-
 #include <algorithm>
 #include <queue>
 #include <set>
 #include <utility>
+
+#include "content/tools/slide_model.h"
 
 namespace krz::content {
 
@@ -22,8 +22,8 @@ std::pair<int, int> port_cell(int side, int at) {
 
 bool is_wall(int code) { return code == cell::wall_block_1 || (code >= cell::wall_block_2 && code <= cell::vwall02); }
 
-bool room_navigable(const RoomGrid& grid, const RoomPlan& plan, bool start, const std::vector<std::pair<int, int>>& must_reach,
-                    bool stops_checked) {
+bool room_navigable(const RoomGrid& grid, const RoomPlan& plan, bool start,
+                    const std::vector<std::pair<int, int>>& must_reach, bool stops_checked) {
     auto open = [&](int r, int c) { return !is_wall(grid.at(r, c)); };
     auto inside = [](int r, int c) { return r >= 1 && r <= room_rows && c >= 1 && c <= room_columns; };
     auto index = [](int r, int c) { return static_cast<std::size_t>((r - 1) * room_columns + c - 1); };
@@ -83,7 +83,9 @@ bool room_navigable(const RoomGrid& grid, const RoomPlan& plan, bool start, cons
         for (int side = 0; side < 4; ++side) {
             if (!plan.opening[static_cast<std::size_t>(side)]) continue;
             const auto cells = mouth(side);
-            if (std::none_of(cells.begin(), cells.end(), [&](std::pair<int, int> at) { return reach.left_by.count(at.first * 100 + at.second) != 0; }))
+            if (std::none_of(cells.begin(), cells.end(), [&](std::pair<int, int> at) {
+                    return reach.left_by.count(at.first * 100 + at.second) != 0;
+                }))
                 return false;
         }
         return true;
@@ -123,8 +125,8 @@ int opposite(int side) { return side ^ 1; }
 
 bool orb_start_clear(const RoomGrid& grid, int row, int column) {
     if (row < 2 || row >= room_rows || column < 2 || column >= room_columns) return false;
-    return grid.at(row - 1, column) == cell::empty && grid.at(row + 1, column) == cell::empty && grid.at(row, column - 1) == cell::empty &&
-           grid.at(row, column + 1) == cell::empty;
+    return grid.at(row - 1, column) == cell::empty && grid.at(row + 1, column) == cell::empty &&
+           grid.at(row, column - 1) == cell::empty && grid.at(row, column + 1) == cell::empty;
 }
 
 bool place_orb(RoomGrid& grid, Rng& rng) {

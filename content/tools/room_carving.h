@@ -23,7 +23,8 @@ struct Rng {
     bool chance(int percent) { return below(100) < percent; }
     template <class T>
     void shuffle(std::vector<T>& items) {
-        for (std::size_t i = items.size(); i > 1; --i) std::swap(items[i - 1], items[static_cast<std::size_t>(below(static_cast<int>(i)))]);
+        for (std::size_t i = items.size(); i > 1; --i)
+            std::swap(items[i - 1], items[static_cast<std::size_t>(below(static_cast<int>(i)))]);
     }
 };
 
@@ -31,7 +32,7 @@ enum Side { west = 0, east = 1, north = 2, south = 3 };
 
 // What a room must have.
 struct RoomPlan {
-    std::array<int, 4> opening{};  // by side: the row (west, east) or column (north, south); 0 = closed
+    std::array<int, 4> opening{};       // by side: the row (west, east) or column (north, south); 0 = closed
     int door_side = -1, door_code = 0;  // a door beside the opening on that side
 };
 
@@ -43,8 +44,8 @@ int opposite(int side);
 // cell in the start room), the tank reaches every opening and every cell of
 // must_reach, and (with stops_checked) wherever it can stand it can still
 // drive out by every opening.
-bool room_navigable(const RoomGrid& grid, const RoomPlan& plan, bool start, const std::vector<std::pair<int, int>>& must_reach,
-                    bool stops_checked = true);
+bool room_navigable(const RoomGrid& grid, const RoomPlan& plan, bool start,
+                    const std::vector<std::pair<int, int>>& must_reach, bool stops_checked = true);
 
 // The border cell of an opening.
 std::pair<int, int> port_cell(int side, int at);

@@ -107,10 +107,18 @@ void corridors(Rng& rng, const RoomPlan& plan, RoomGrid& grid, bool whole_ring) 
         walled_round(grid, false);
         for (int k = 0; k < length; ++k) {
             switch ((first + k) % 4) {
-            case 0: for (int c = ring_left; c <= ring_right; ++c) grid.at(ring_top, c) = cell::empty; break;
-            case 1: for (int r = ring_top; r <= ring_bottom; ++r) grid.at(r, ring_right) = cell::empty; break;
-            case 2: for (int c = ring_left; c <= ring_right; ++c) grid.at(ring_bottom, c) = cell::empty; break;
-            default: for (int r = ring_top; r <= ring_bottom; ++r) grid.at(r, ring_left) = cell::empty; break;
+            case 0:
+                for (int c = ring_left; c <= ring_right; ++c) grid.at(ring_top, c) = cell::empty;
+                break;
+            case 1:
+                for (int r = ring_top; r <= ring_bottom; ++r) grid.at(r, ring_right) = cell::empty;
+                break;
+            case 2:
+                for (int c = ring_left; c <= ring_right; ++c) grid.at(ring_bottom, c) = cell::empty;
+                break;
+            default:
+                for (int r = ring_top; r <= ring_bottom; ++r) grid.at(r, ring_left) = cell::empty;
+                break;
             }
         }
         open_ports(grid, plan);
@@ -130,7 +138,9 @@ void corridors(Rng& rng, const RoomPlan& plan, RoomGrid& grid, bool whole_ring) 
         int r = 0, c = 0;
         for (int tries = 0; tries < 20; ++tries) {
             r = ring_top + rng.below(ring_bottom - ring_top + 1), c = ring_left + rng.below(ring_right - ring_left + 1);
-            if (grid.at(r, c) == cell::empty && (r == ring_top || r == ring_bottom || c == ring_left || c == ring_right)) break;
+            if (grid.at(r, c) == cell::empty &&
+                (r == ring_top || r == ring_bottom || c == ring_left || c == ring_right))
+                break;
         }
         if (grid.at(r, c) != cell::empty) continue;
         for (int step = 0, length = 3 + rng.below(5); step < length; ++step) {
@@ -164,12 +174,15 @@ void dress(RoomGrid& grid, Style style, const Region& region) {
     const int hpiece = region.second_pieces ? cell::hwall02 : cell::hwall01;
     const int vpiece = region.second_pieces ? cell::vwall02 : cell::vwall01;
     const RoomGrid before = grid;
-    auto wall = [&](int r, int c) { return r < 1 || r > room_rows || c < 1 || c > room_columns || is_wall(before.at(r, c)); };
+    auto wall = [&](int r, int c) {
+        return r < 1 || r > room_rows || c < 1 || c > room_columns || is_wall(before.at(r, c));
+    };
     for (int r = 1; r <= room_rows; ++r)
         for (int c = 1; c <= room_columns; ++c) {
             if (!wall(r, c)) continue;
             const bool across = wall(r, c - 1) && wall(r, c + 1), down = wall(r - 1, c) && wall(r + 1, c);
-            const bool floor_above_below = !wall(r - 1, c) && !wall(r + 1, c), floor_beside = !wall(r, c - 1) && !wall(r, c + 1);
+            const bool floor_above_below = !wall(r - 1, c) && !wall(r + 1, c),
+                       floor_beside = !wall(r, c - 1) && !wall(r, c + 1);
             int code = region.frame_block;
             if (!inner_cell(r, c)) {
                 // The border keeps the frame; a frame of wall pieces stands upright down the sides.
@@ -218,8 +231,10 @@ void guide_to_middles(Rng& rng, RoomGrid& grid, const RoomPlan& plan) {
         const bool across_rows = side == west || side == east;
         if (!is_middle(side, at)) continue;
         const int beside = at + (rng.chance(50) ? 1 : -1);
-        if (across_rows) grid.at(beside, side == west ? ring_left : ring_right) = placeholder_wall;
-        else grid.at(side == north ? ring_top : ring_bottom, beside) = placeholder_wall;
+        if (across_rows)
+            grid.at(beside, side == west ? ring_left : ring_right) = placeholder_wall;
+        else
+            grid.at(side == north ? ring_top : ring_bottom, beside) = placeholder_wall;
     }
 }
 
@@ -242,7 +257,8 @@ std::optional<RoomGrid> carve_in_style(Rng& rng, Style style, const RoomPlan& pl
             // crosses the edge lands on the opening's floor and opens the door
             // from there (landing on a door's own cell, it would stick).
             auto [r, c] = port_cell(plan.door_side, plan.opening[static_cast<std::size_t>(plan.door_side)]);
-            grid.at(std::clamp(r, ring_top, ring_bottom), std::clamp(c, ring_left, ring_right)) = static_cast<std::int16_t>(plan.door_code);
+            grid.at(std::clamp(r, ring_top, ring_bottom), std::clamp(c, ring_left, ring_right)) =
+                static_cast<std::int16_t>(plan.door_code);
         }
         dress(grid, style, region);
         return grid;

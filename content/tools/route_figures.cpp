@@ -56,10 +56,14 @@ std::vector<Position> cells_driven(const Route& route) {
             at.row += leg.direction == down ? 1 : leg.direction == up ? -1 : 0;
             at.column += leg.direction == right ? 1 : leg.direction == left ? -1 : 0;
             // Across an edge the tank goes on in the neighbour's border cell.
-            if (at.row < 1) at = {north_of(at.room), room_rows, at.column};
-            else if (at.row > room_rows) at = {south_of(at.room), 1, at.column};
-            else if (at.column < 1) at = {west_of(at.room), at.row, room_columns};
-            else if (at.column > room_columns) at = {east_of(at.room), at.row, 1};
+            if (at.row < 1)
+                at = {north_of(at.room), room_rows, at.column};
+            else if (at.row > room_rows)
+                at = {south_of(at.room), 1, at.column};
+            else if (at.column < 1)
+                at = {west_of(at.room), at.row, room_columns};
+            else if (at.column > room_columns)
+                at = {east_of(at.room), at.row, 1};
             cells.push_back(at);
         }
     }
@@ -100,9 +104,12 @@ OpeningKinds opening_kinds(const Level& level) {
                 int run = 0;
                 while (k + run <= length && open_at(k + run)) ++run;
                 const bool corner = run == 1 && (k == 2 || k == length - 1);
-                if (run > 1) ++kinds.wide;
-                else if (corner) ++kinds.corner;
-                else ++kinds.middle;
+                if (run > 1)
+                    ++kinds.wide;
+                else if (corner)
+                    ++kinds.corner;
+                else
+                    ++kinds.middle;
                 if (!corner) crossed.insert({room, next});
                 k += run;
             }

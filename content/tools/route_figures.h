@@ -35,9 +35,9 @@ bool in_room_middle(int row, int column);
 std::vector<int> rooms_crossed_through_middle(const Route& route, const std::vector<int>& rooms);
 
 struct OpeningKinds {
-    int corner = 0;    // one cell, at a corner of the room's ring road (row 2 or 8, column 2 or 11)
-    int middle = 0;    // one cell anywhere else on the edge
-    int wide = 0;      // two or three cells side by side
+    int corner = 0;         // one cell, at a corner of the room's ring road (row 2 or 8, column 2 or 11)
+    int middle = 0;         // one cell anywhere else on the edge
+    int wide = 0;           // two or three cells side by side
     int rooms_crossed = 0;  // rooms with a middle or a wide opening
 };
 

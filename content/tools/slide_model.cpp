@@ -58,10 +58,10 @@ Leg drive(const Level& level, Position from, Direction direction, KeySet keys) {
         }
         if (next.row < 1 || next.row > room_rows || next.column < 1 || next.column > room_columns) {
             // Across the edge into the neighbour, or held by the frame at the map's edge.
-            const int neighbour = next.row < 1 ? north_of(at.room)
+            const int neighbour = next.row < 1           ? north_of(at.room)
                                   : next.row > room_rows ? south_of(at.room)
-                                  : next.column < 1 ? west_of(at.room)
-                                                     : east_of(at.room);
+                                  : next.column < 1      ? west_of(at.room)
+                                                         : east_of(at.room);
             if (neighbour == 0) break;
             next.room = neighbour;
             if (next.row < 1) next.row = room_rows;
@@ -75,7 +75,8 @@ Leg drive(const Level& level, Position from, Direction direction, KeySet keys) {
             leg.won = true;
             break;
         }
-        if (next.room != at.room && (code == cell::exit_cell || blocks_tank(level, next.room, next.row, next.column, keys))) {
+        if (next.room != at.room &&
+            (code == cell::exit_cell || blocks_tank(level, next.room, next.row, next.column, keys))) {
             // The game would put the tank into the neighbour's edge cell on
             // top of what is there, where it sticks: a fault of the rooms.
             leg.stuck = true;

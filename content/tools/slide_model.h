@@ -16,7 +16,7 @@ namespace krz::content {
 
 enum Direction : int { up = 1, down = 2, left = 3, right = 4 };
 inline constexpr Direction directions[4] = {up, down, left, right};
-char direction_letter(Direction d);  // U D L R
+char direction_letter(Direction d);      // U D L R
 const char* direction_key(Direction d);  // the headless driver's key name
 
 struct Position {
@@ -31,18 +31,18 @@ inline constexpr Position start_position{start_room, 2, 2};
 
 // One bit per key pair, in the order of the game's key states k1..k4.
 using KeySet = std::uint8_t;
-int key_pair_of_key(int code);   // 0..3, or -1 when the code is no key
-int key_pair_of_door(int code);  // 0..3, or -1 when the code is no door
+int key_pair_of_key(int code);        // 0..3, or -1 when the code is no key
+int key_pair_of_door(int code);       // 0..3, or -1 when the code is no door
 const char* key_pair_name(int pair);  // "green", "cyan", "magenta", "yellow"
 
 struct Leg {
     Direction direction = up;
     Position from, to;
-    int cells = 0;                  // cells driven
-    std::vector<int> rooms_entered; // every room edge crossed, in order
+    int cells = 0;                   // cells driven
+    std::vector<int> rooms_entered;  // every room edge crossed, in order
     KeySet keys_after = 0;
-    bool won = false;               // ends next to the exit, facing it
-    bool stuck = false;             // crosses into a room whose edge cell is not open there
+    bool won = false;    // ends next to the exit, facing it
+    bool stuck = false;  // crosses into a room whose edge cell is not open there
 };
 
 // True where the tank cannot stand: walls, and in the start room the cells

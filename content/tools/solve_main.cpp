@@ -65,14 +65,17 @@ int main(int argc, char** argv) {
         for (int room : crossed) std::cout << " " << room;
         std::cout << "\n";
         const OrbReport orbs = measure_orbs(level, route);
-        std::cout << "  orbs: hits on the route " << orbs.hits_min << "-" << orbs.hits_max << " over " << orb_start_times().size()
-                  << " start times\n  stage  keys held  legs  orb rooms  hits  rooms open  orbs open (new)  explorer strength (hits in hand)\n";
+        std::cout << "  orbs: hits on the route " << orbs.hits_min << "-" << orbs.hits_max << " over "
+                  << orb_start_times().size()
+                  << " start times\n  stage  keys held  legs  orb rooms  hits  rooms open  orbs open (new)  explorer "
+                     "strength (hits in hand)\n";
         for (std::size_t s = 0; s < orbs.stages.size(); ++s) {
             const StageFigures& stage = orbs.stages[s];
-            std::cout << "  " << s + 1 << "      " << std::bitset<4>(stage.keys) << "       " << stage.legs << "    " << stage.orb_rooms
-                      << "          " << stage.hits_min << "-" << stage.hits_max << "   " << stage.rooms_open << "          "
-                      << stage.orbs_open << " (" << stage.orbs_new << ")" << "       " << stage.explorer_strength << " (" << hits_in_hand(stage.explorer_strength)
-                      << ")" << (stage.explorer_failure.empty() ? "" : ", " + stage.explorer_failure) << "\n";
+            std::cout << "  " << s + 1 << "      " << std::bitset<4>(stage.keys) << "       " << stage.legs << "    "
+                      << stage.orb_rooms << "          " << stage.hits_min << "-" << stage.hits_max << "   "
+                      << stage.rooms_open << "          " << stage.orbs_open << " (" << stage.orbs_new << ")"
+                      << "       " << stage.explorer_strength << " (" << hits_in_hand(stage.explorer_strength) << ")"
+                      << (stage.explorer_failure.empty() ? "" : ", " + stage.explorer_failure) << "\n";
         }
         const std::vector<std::string> faults = budget_faults(orbs, strength_budget(episode));
         for (const std::string& fault : faults) std::cout << argv[1] << ": over the strength budget: " << fault << "\n";

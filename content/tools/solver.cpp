@@ -77,7 +77,8 @@ Route solve(const Level& level, Position start, KeySet untakeable, KeySet held) 
     if (goal < 0) return route;
     route.found = true;
     route.legs.push_back(final_leg);
-    for (int s = goal; s != first; s = came_from[static_cast<std::size_t>(s)]) route.legs.push_back(leg_into[static_cast<std::size_t>(s)]);
+    for (int s = goal; s != first; s = came_from[static_cast<std::size_t>(s)])
+        route.legs.push_back(leg_into[static_cast<std::size_t>(s)]);
     std::reverse(route.legs.begin(), route.legs.end());
     for (const Leg& leg : route.legs) route.cells += leg.cells;
     route.keys = final_leg.keys_after;

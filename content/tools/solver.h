@@ -12,9 +12,9 @@ namespace krz::content {
 struct Route {
     bool found = false;
     std::vector<Leg> legs;
-    int cells = 0;       // cells driven in all
-    KeySet keys = 0;     // keys held at the exit
-    int states_seen = 0; // states the search reached
+    int cells = 0;        // cells driven in all
+    KeySet keys = 0;      // keys held at the exit
+    int states_seen = 0;  // states the search reached
 };
 
 // The route with the fewest cells driven (then the fewest legs) from the start

@@ -57,11 +57,14 @@ void TickDrive::draw_room() {
     for (int r = 1; r <= room_rows; ++r)
         for (int c = 1; c <= room_columns; ++c) {
             std::int16_t& code = grid_.at(r, c);
-            if (const int door = key_pair_of_door(code); door >= 0 && key_states_[static_cast<std::size_t>(door)] == door_opened)
+            if (const int door = key_pair_of_door(code);
+                door >= 0 && key_states_[static_cast<std::size_t>(door)] == door_opened)
                 code = cell::empty;
-            else if (const int key = key_pair_of_key(code); key >= 0 && key_states_[static_cast<std::size_t>(key)] == key_carried)
+            else if (const int key = key_pair_of_key(code);
+                     key >= 0 && key_states_[static_cast<std::size_t>(key)] == key_carried)
                 code = cell::empty;
-            else if (code == cell::orb_start && !destroyed_[static_cast<std::size_t>(room_)] && orb_direction_ < destroyed_pending) {
+            else if (code == cell::orb_start && !destroyed_[static_cast<std::size_t>(room_)] &&
+                     orb_direction_ < destroyed_pending) {
                 orb_x_ = cell_x(c);
                 orb_y_ = cell_y(r);
             }
@@ -79,8 +82,10 @@ bool TickDrive::probe_blocked(int x, int y, bool count_orb) const {
     const int column = (x - 20) / cell_size + 1, row = (y - 15) / cell_size + 1;
     const int code = grid_.at(row, column);
     if (is_wall_picture(code)) return true;
-    if (const int door = key_pair_of_door(code); door >= 0) return key_states_[static_cast<std::size_t>(door)] < door_opened;
-    if (const int key = key_pair_of_key(code); key >= 0) return key_states_[static_cast<std::size_t>(key)] == key_not_found;
+    if (const int door = key_pair_of_door(code); door >= 0)
+        return key_states_[static_cast<std::size_t>(door)] < door_opened;
+    if (const int key = key_pair_of_key(code); key >= 0)
+        return key_states_[static_cast<std::size_t>(key)] == key_not_found;
     if (code == cell::orb_start && !destroyed_[static_cast<std::size_t>(room_)] && orb_direction_ < destroyed_pending) {
         // Every code-10 cell shows the orb; the live one's picture moves off with its first step.
         const bool live_start = cell_x(column) == start_x_ && cell_y(row) == start_y_;
@@ -91,15 +96,16 @@ bool TickDrive::probe_blocked(int x, int y, bool count_orb) const {
 
 bool TickDrive::ring_blocked(bool count_orb) const {
     const int x = tank_x_, y = tank_y_;
-    const int ring[8][2] = {{x - 1, y - 1},  {x - 1, y + 20},  {x - 1, y + 41},  {x + 20, y - 1},
+    const int ring[8][2] = {{x - 1, y - 1},   {x - 1, y + 20}, {x - 1, y + 41},  {x + 20, y - 1},
                             {x + 20, y + 41}, {x + 41, y - 1}, {x + 41, y + 20}, {x + 41, y + 41}};
-    return std::any_of(std::begin(ring), std::end(ring), [&](const int* p) { return probe_blocked(p[0], p[1], count_orb); });
+    return std::any_of(std::begin(ring), std::end(ring),
+                       [&](const int* p) { return probe_blocked(p[0], p[1], count_orb); });
 }
 
 // Whether every ring point that stops the tank lies on wall pixels an orb brushed.
 bool TickDrive::stop_is_doubtful() const {
     const int x = tank_x_, y = tank_y_;
-    const int ring[8][2] = {{x - 1, y - 1},  {x - 1, y + 20},  {x - 1, y + 41},  {x + 20, y - 1},
+    const int ring[8][2] = {{x - 1, y - 1},   {x - 1, y + 20}, {x - 1, y + 41},  {x + 20, y - 1},
                             {x + 20, y + 41}, {x + 41, y - 1}, {x + 41, y + 20}, {x + 41, y + 41}};
     bool any = false;
     for (const auto& p : ring) {
@@ -119,8 +125,8 @@ void TickDrive::note_brushed_walls() {
         for (int c = std::max(1, column_of(orb_x_) - 1); c <= std::min(room_columns, column_of(orb_x_) + 1); ++c) {
             if (grid_.at(r, c) == cell::empty || grid_.at(r, c) == cell::orb_start) continue;
             const Box cell_box{cell_x(c), cell_y(r), cell_x(c) + cell_size - 1, cell_y(r) + cell_size - 1};
-            const Box under{std::max(cell_box.x0, orb_x_), std::max(cell_box.y0, orb_y_), std::min(cell_box.x1, orb_x_ + 40),
-                            std::min(cell_box.y1, orb_y_ + 40)};
+            const Box under{std::max(cell_box.x0, orb_x_), std::max(cell_box.y0, orb_y_),
+                            std::min(cell_box.x1, orb_x_ + 40), std::min(cell_box.y1, orb_y_ + 40)};
             if (under.x0 <= under.x1 && under.y0 <= under.y1) brushed_.push_back(under);
         }
 }
@@ -142,7 +148,8 @@ void TickDrive::move_tank(int direction) {
         key_states_[static_cast<std::size_t>(key)] = key_carried;
         draw_room();
         test_walls = key == key_pair_of_key(cell::key04);  // only key 9 keeps the wall test
-    } else if (const int door = key_pair_of_door(ahead); door >= 0 && key_states_[static_cast<std::size_t>(door)] == key_carried) {
+    } else if (const int door = key_pair_of_door(ahead);
+               door >= 0 && key_states_[static_cast<std::size_t>(door)] == key_carried) {
         key_states_[static_cast<std::size_t>(door)] = door_opened;
         ahead = cell::empty;
         draw_room();

@@ -70,7 +70,7 @@ private:
     std::array<bool, room_count + 1> destroyed_{};
     int orb_x_ = 0, orb_y_ = 0, orb_direction_ = 5;
     int start_x_ = 0, start_y_ = 0;  // the live orb's start cell
-    bool orb_moved_ = false;  // the live orb has left its start cell's picture
+    bool orb_moved_ = false;         // the live orb has left its start cell's picture
     bool held_by_orb_ = false;
     bool blocked_by_walls_ = false;  // the last step was undone, and would be without the orb
     int hits_ = 0;

@@ -21,8 +21,7 @@ void draw_console(const Screen& screen, std::vector<std::uint8_t>& picture) {
             if (!cell.printed) continue;
             const auto glyph = glyph_rows(cell.glyph, console_cell_height);
             const auto ink = static_cast<std::uint8_t>(cell.colour & 15u);
-            std::uint8_t* target = picture.data() +
-                                   static_cast<std::size_t>(row - 1) * console_cell_height * line +
+            std::uint8_t* target = picture.data() + static_cast<std::size_t>(row - 1) * console_cell_height * line +
                                    static_cast<std::size_t>(column - 1) * console_cell_width;
             for (const std::uint8_t bits : glyph.first(std::min<std::size_t>(glyph.size(), console_cell_height))) {
                 for (int x = 0; x < console_cell_width; ++x) {

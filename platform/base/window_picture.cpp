@@ -108,8 +108,7 @@ PixelRect draw_scaled(std::span<const std::uint8_t> picture, PictureSize size, P
     const int part_top = std::clamp(part.y, 0, size.height);
     const int part_bottom = std::clamp(part.y + part.height, part_top, size.height);
     const int left = std::clamp(area.x + first_window_pixel(part_left, size.width, area.width), 0, window.width);
-    const int right =
-        std::clamp(area.x + first_window_pixel(part_right, size.width, area.width), left, window.width);
+    const int right = std::clamp(area.x + first_window_pixel(part_right, size.width, area.width), left, window.width);
     const int top = std::clamp(area.y + first_window_pixel(part_top, size.height, area.height), 0, window.height);
     const int bottom =
         std::clamp(area.y + first_window_pixel(part_bottom, size.height, area.height), top, window.height);

@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/base/screen_picture.h"
 #include "machine/screen.h"
+#include "platform/base/screen_picture.h"
 
 namespace krz {
 

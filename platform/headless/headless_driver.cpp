@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/headless/headless_driver.h"
-#include "platform/base/screen_files.h"
 
 #include <algorithm>
 #include <array>
@@ -11,6 +10,7 @@
 #include "machine/font.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
+#include "platform/base/screen_files.h"
 
 namespace krz {
 
@@ -27,15 +27,16 @@ struct NamedKey {
 const std::vector<NamedKey>& named_keys() {
     static const std::vector<NamedKey> table = [] {
         std::vector<NamedKey> keys{
-            {"enter", key::enter},   {"esc", key::escape},   {"backspace", key::backspace},
-            {"tab", key::tab},       {"space", " "},         {"up", key::up},
-            {"down", key::down},     {"left", key::left},    {"right", key::right},
-            {"home", key::home},     {"end", key::end},      {"pgup", key::page_up},
-            {"pgdn", key::page_down}, {"ins", key::insert},  {"del", key::del},
+            {"enter", key::enter},    {"esc", key::escape}, {"backspace", key::backspace},
+            {"tab", key::tab},        {"space", " "},       {"up", key::up},
+            {"down", key::down},      {"left", key::left},  {"right", key::right},
+            {"home", key::home},      {"end", key::end},    {"pgup", key::page_up},
+            {"pgdn", key::page_down}, {"ins", key::insert}, {"del", key::del},
         };
         static constexpr std::array<std::string_view, 10> function_names{"f1", "f2", "f3", "f4", "f5",
-                                                                          "f6", "f7", "f8", "f9", "f10"};
-        for (int n = 1; n <= 10; ++n) keys.push_back({function_names[static_cast<std::size_t>(n - 1)], key::function(n)});
+                                                                         "f6", "f7", "f8", "f9", "f10"};
+        for (int n = 1; n <= 10; ++n)
+            keys.push_back({function_names[static_cast<std::size_t>(n - 1)], key::function(n)});
         return keys;
     }();
     return table;
@@ -55,9 +56,8 @@ bool character_key(const TypedCharacter& typed, std::string& key) {
 
 std::string lower(std::string_view text) {
     std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return out;
 }
 
@@ -154,9 +154,8 @@ std::string parse_line(std::string_view line, ScriptLine& out) {
         if (file.empty()) return std::string(command) + " needs a file name";
         // A name with a control character could not pass through a hand-over
         // unchanged (a carriage return would be taken for the line's end).
-        const bool control = std::any_of(file.begin(), file.end(), [](char c) {
-            return static_cast<unsigned char>(c) < 32 || c == 127;
-        });
+        const bool control = std::any_of(file.begin(), file.end(),
+                                         [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
         if (control) return std::string(command) + " file names take no control characters";
         out.kind = command == "shot" ? ScriptLine::Kind::shot : ScriptLine::Kind::text;
         out.file = std::string(file);
@@ -216,16 +215,10 @@ void HeadlessDriver::take_line(Machine& machine, const ScriptLine& line) {
     case ScriptLine::Kind::keys:
         for (const std::string& key : line.keys) machine.keys.press(key);
         break;
-    case ScriptLine::Kind::shot:
-        write_screen_png(machine.screen, line.file);
-        break;
-    case ScriptLine::Kind::text:
-        write_text_grid(machine.screen, line.file);
-        break;
-    case ScriptLine::Kind::end:
-        throw ScriptEnd{};
-    case ScriptLine::Kind::wait:
-        break;  // wait 0
+    case ScriptLine::Kind::shot: write_screen_png(machine.screen, line.file); break;
+    case ScriptLine::Kind::text: write_text_grid(machine.screen, line.file); break;
+    case ScriptLine::Kind::end: throw ScriptEnd{};
+    case ScriptLine::Kind::wait: break;  // wait 0
     }
 }
 

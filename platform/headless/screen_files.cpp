@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The screen as files: a PNG of the frame and a UTF-8 text grid.
 
+#include "platform/base/screen_files.h"
+
 #include <fcntl.h>
 #include <png.h>
 #include <unistd.h>
@@ -9,10 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/base/screen_files.h"
-#include "platform/base/screen_picture.h"
 #include "machine/failure.h"
 #include "machine/screen.h"
+#include "platform/base/screen_picture.h"
 
 namespace krz {
 
@@ -48,8 +49,8 @@ void write_screen_png(const Screen& screen, const std::string& file) {
     png_alloc_size_t size = 0;
     bool ok = png_image_write_to_memory(&image, nullptr, &size, 0, indices.data(), width, colour_map.data()) != 0;
     std::vector<std::uint8_t> encoded(size);
-    ok = ok && png_image_write_to_memory(&image, encoded.data(), &size, 0, indices.data(), width,
-                                         colour_map.data()) != 0;
+    ok = ok &&
+         png_image_write_to_memory(&image, encoded.data(), &size, 0, indices.data(), width, colour_map.data()) != 0;
     png_image_free(&image);
     if (!ok) fail(failure_text::disk_full, file);
     write_bytes(file, encoded.data(), size);

@@ -11,9 +11,9 @@ namespace {
 
 void throw_again(EdgeOutcome outcome) {
     switch (outcome) {
-        case EdgeOutcome::done: return;
-        case EdgeOutcome::window_closed: throw ProgramEnd{};
-        case EdgeOutcome::out_of_memory: throw std::bad_alloc{};
+    case EdgeOutcome::done: return;
+    case EdgeOutcome::window_closed: throw ProgramEnd{};
+    case EdgeOutcome::out_of_memory: throw std::bad_alloc{};
     }
 }
 

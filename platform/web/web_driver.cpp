@@ -18,16 +18,17 @@
 // its end, by end_program) stores them, all or none; a refused write ends in
 // the failure path as "Disk full", and the storage keeps what it held before.
 
+#include "platform/web/web_driver.h"
+
 #include <algorithm>
 #include <string>
 
+#include "machine/failure.h"
+#include "machine/machine.h"
 #include "platform/base/idle_watch.h"
 #include "platform/base/key_hold.h"
 #include "platform/base/tick_clock.h"
-#include "platform/web/web_driver.h"
 #include "platform/web/web_page.h"
-#include "machine/failure.h"
-#include "machine/machine.h"
 
 namespace krz {
 namespace {

@@ -101,8 +101,7 @@ void PageCanvas::show(const Screen& screen) {
         return;
     window_picture(screen, next_picture_);
     const std::vector<PixelRect> parts =
-        whole ? std::vector<PixelRect>{{0, 0, size.width, size.height}}
-              : changed_rects(picture_, next_picture_, size);
+        whole ? std::vector<PixelRect>{{0, 0, size.width, size.height}} : changed_rects(picture_, next_picture_, size);
     std::swap(picture_, next_picture_);
     shown_ = true;
     shown_size_ = size;

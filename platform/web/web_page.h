@@ -22,9 +22,9 @@ public:
     void show(const Screen& screen);
 
 private:
-    std::vector<std::uint8_t> picture_;       // what the canvas shows
+    std::vector<std::uint8_t> picture_;  // what the canvas shows
     std::vector<std::uint8_t> next_picture_;
-    std::vector<std::uint8_t> pixels_;        // RGBA of one rectangle, as the canvas takes them
+    std::vector<std::uint8_t> pixels_;  // RGBA of one rectangle, as the canvas takes them
     PictureSize shown_size_{};
     Palette shown_palette_{};
     std::uint64_t shown_generation_ = 0;
@@ -49,8 +49,8 @@ bool page_hidden();
 void wait_until_page_shown();
 // Counts a tick on the page (what a test reads of the game's time).
 void page_ticked();
-double page_milliseconds();        // a steady clock
-double page_seconds_of_day();      // the local time of day
+double page_milliseconds();    // a steady clock
+double page_seconds_of_day();  // the local time of day
 void page_beep();
 
 // Saved files: true when the program wrote into its folder since the last

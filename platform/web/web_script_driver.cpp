@@ -4,9 +4,9 @@
 // driver's; this one shows the screen on the canvas now and then and hands
 // the browser its turn, so the page stays alive while the script runs.
 
+#include "machine/machine.h"
 #include "platform/web/web_driver.h"
 #include "platform/web/web_page.h"
-#include "machine/machine.h"
 
 namespace krz {
 namespace {

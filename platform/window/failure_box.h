@@ -22,7 +22,6 @@ void show_failure_box(std::string_view program_name, std::string_view line);
 
 // The same with the decision and the showing given: what the box gets is
 // the title "Korvanth" and the text "PROGRAM: LINE".
-void show_failure_box(std::string_view program_name, std::string_view line, bool without_terminal,
-                      FailureBoxShow show);
+void show_failure_box(std::string_view program_name, std::string_view line, bool without_terminal, FailureBoxShow show);
 
 }  // namespace krz

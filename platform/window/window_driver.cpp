@@ -34,18 +34,18 @@
 #include <thread>
 #include <vector>
 
-#include "platform/base/screen_files.h"
+#include "machine/failure.h"
+#include "machine/machine.h"
 #include "platform/base/idle_watch.h"
 #include "platform/base/key_hold.h"
+#include "platform/base/screen_files.h"
 #include "platform/base/tick_clock.h"
+#include "platform/base/window_picture.h"
 #include "platform/window/failure_box.h"
 #include "platform/window/window_controller.h"
 #include "platform/window/window_icon.h"
 #include "platform/window/window_keys.h"
-#include "platform/base/window_picture.h"
 #include "platform/window/window_sound.h"
-#include "machine/failure.h"
-#include "machine/machine.h"
 
 namespace krz {
 namespace {
@@ -163,8 +163,8 @@ private:
 
     // Events and idleness.
     Clock::time_point last_pump_{};
-    int keys_awaiting_text_ = 0;  // keys gone down whose character may come as text input
-    bool modifier_alone_ = false; // a modifier is down and no other key went down since
+    int keys_awaiting_text_ = 0;   // keys gone down whose character may come as text input
+    bool modifier_alone_ = false;  // a modifier is down and no other key went down since
     IdleWatch<Clock::time_point, Clock::duration> idle_{idle_grace};
 
     KeyHold<Clock::time_point, Clock::duration> keys_{idle_grace};
@@ -208,8 +208,7 @@ bool WindowDriver::open(std::string& error) {
     int scale = 1;
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-        scale = std::max(1, std::min(usable.w / base_width,
-                                     (usable.h - window_decoration_allowance) / base_height));
+        scale = std::max(1, std::min(usable.w / base_width, (usable.h - window_decoration_allowance) / base_height));
     const Uint32 flags = SDL_WINDOW_RESIZABLE | (choices_.full_screen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0u);
     // Full screen from the start: the window is made the display's size at
     // its corner, since without a window manager nobody would move or resize
@@ -230,8 +229,8 @@ bool WindowDriver::open(std::string& error) {
     }
     SDL_DisplayMode display{};
     const int display_index = SDL_GetWindowDisplayIndex(window_);
-    if (SDL_GetCurrentDisplayMode(display_index < 0 ? 0 : display_index, &display) == 0 &&
-        display.refresh_rate >= 30 && display.refresh_rate <= 360)
+    if (SDL_GetCurrentDisplayMode(display_index < 0 ? 0 : display_index, &display) == 0 && display.refresh_rate >= 30 &&
+        display.refresh_rate <= 360)
         frame_interval_ = std::chrono::microseconds(1'000'000 / display.refresh_rate);
     SDL_StartTextInput();
     // The mouse plays no part but for its pointer, which hides when it rests:
@@ -389,7 +388,8 @@ void WindowDriver::handle(Machine& machine, const SDL_Event& event) {
     case SDL_CONTROLLERDEVICEADDED: controller_added(event.cdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED: controller_removed(event.cdevice.which); break;
     case SDL_CONTROLLERBUTTONDOWN:
-        if (const std::string key = controller_button_key(event.cbutton.button); !key.empty()) keys_.pressed(key, false);
+        if (const std::string key = controller_button_key(event.cbutton.button); !key.empty())
+            keys_.pressed(key, false);
         break;
     case SDL_CONTROLLERAXISMOTION: controller_axis(event.caxis); break;
     case SDL_TEXTINPUT:
@@ -451,9 +451,8 @@ void WindowDriver::present(const Screen& screen) {
                        surface->h != shown_surface_height_ || screen.mode != shown_mode_ ||
                        screen.palette != shown_palette_;
     const PictureSize size = picture_size(screen);
-    const std::vector<PixelRect> parts =
-        whole ? std::vector<PixelRect>{{0, 0, size.width, size.height}}
-              : changed_rects(shown_picture_, next_picture_, size);
+    const std::vector<PixelRect> parts = whole ? std::vector<PixelRect>{{0, 0, size.width, size.height}}
+                                               : changed_rects(shown_picture_, next_picture_, size);
     std::swap(shown_picture_, next_picture_);
     shown_mode_ = screen.mode;
     shown_palette_ = screen.palette;

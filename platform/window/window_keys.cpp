@@ -12,8 +12,8 @@ namespace {
 WindowKey press(std::string key) { return {WindowKeyAction::key, std::move(key)}; }
 
 // PC scan codes of the keys without a character.
-constexpr int scan_home = 71, scan_up = 72, scan_page_up = 73, scan_left = 75, scan_right = 77,
-              scan_end = 79, scan_down = 80, scan_page_down = 81, scan_insert = 82, scan_delete = 83;
+constexpr int scan_home = 71, scan_up = 72, scan_page_up = 73, scan_left = 75, scan_right = 77, scan_end = 79,
+              scan_down = 80, scan_page_down = 81, scan_insert = 82, scan_delete = 83;
 
 int navigation_scan_code(SDL_Keycode keycode) {
     switch (keycode) {

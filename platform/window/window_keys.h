@@ -14,12 +14,12 @@
 namespace krz {
 
 enum class WindowKeyAction {
-    key,                // press `key`
-    text_or_nothing,    // its character, if any, arrives as text input;
-                        // otherwise it only counts as a key going down
-    modifier,           // Shift, Ctrl, Alt, AltGr or the logo keys
-    toggle_full_screen, // Alt+Enter
-    screenshot,         // F12
+    key,                 // press `key`
+    text_or_nothing,     // its character, if any, arrives as text input;
+                         // otherwise it only counts as a key going down
+    modifier,            // Shift, Ctrl, Alt, AltGr or the logo keys
+    toggle_full_screen,  // Alt+Enter
+    screenshot,          // F12
 };
 
 struct WindowKey {

@@ -47,8 +47,8 @@ void WindowBell::beep() {
     std::vector<std::int16_t> samples(tone + gap, 0);
     const double half_period = sample_rate_ / (2.0 * tone_hertz);
     for (std::size_t i = 0; i < tone; ++i)
-        samples[i] = (static_cast<long>(static_cast<double>(i) / half_period) % 2 == 0) ? tone_level
-                                                                                      : std::int16_t{-tone_level};
+        samples[i] =
+            (static_cast<long>(static_cast<double>(i) / half_period) % 2 == 0) ? tone_level : std::int16_t{-tone_level};
     SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
 }
 

@@ -3,9 +3,9 @@
 // episode: every room in its place, the marked cells ringed where they lie,
 // the ways between rooms open, the route over it, and the editor's overview.
 
-#include <gtest/gtest.h>
-
 #include "content/tools/episode_map.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -68,8 +68,8 @@ TEST_F(EpisodeMap, KeysDoorsOrbsAndTheExitAreRingedWhereTheyLie) {
         int room, row, column, colour;
     };
     const Case cases[] = {
-        {23, 4, 5, 10},                     // the key that opens the green doors, in their colour
-        {34, 2, 7, 14},                     // a yellow door
+        {23, 4, 5, 10},  // the key that opens the green doors, in their colour
+        {34, 2, 7, 14},  // a yellow door
         {91, 6, 6, map_colour::orb},
         {56, 2, 6, map_colour::exit},
     };
@@ -118,7 +118,8 @@ TEST(MapOverview, EveryCellIsTheEditorsMarkInItsPlace) {
     ASSERT_EQ(overview.width, 640);
     ASSERT_EQ(overview.height, 480);
     auto mark_corner = [](int room, int row, int column) {
-        return MapPixel{1 + 63 * (map_column(room) - 1) + 5 * (column - 1), 1 + 48 * (map_row(room) - 1) + 5 * (row - 1)};
+        return MapPixel{1 + 63 * (map_column(room) - 1) + 5 * (column - 1),
+                        1 + 48 * (map_row(room) - 1) + 5 * (row - 1)};
     };
     EXPECT_EQ(pixel(overview, mark_corner(1, 1, 1)), 7) << "a wall block";
     EXPECT_EQ(pixel(overview, mark_corner(1, 5, 5)), 0) << "floor";

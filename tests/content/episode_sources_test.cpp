@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <map>
-#include <bit>
 #include <numeric>
 #include <set>
 #include <sstream>
@@ -22,9 +22,9 @@
 #include "content/tools/episode_plan.h"
 #include "content/tools/level_text.h"
 #include "content/tools/orb_report.h"
-#include "content/tools/route_figures.h"
 #include "content/tools/room_carving.h"
 #include "content/tools/room_styles.h"
+#include "content/tools/route_figures.h"
 #include "content/tools/solver.h"
 #include "tests/support/headless.h"
 
@@ -152,9 +152,12 @@ TEST_P(EpisodeSource, EveryRoomWithoutKeyOrExitIsDrivableBetweenAllItsOpenings) 
                 auto [r, c] = port_cell(side, k);
                 if (is_wall(grid.at(r, c))) continue;
                 const int first = plan.opening[static_cast<std::size_t>(side)];
-                if (first == 0) plan.opening[static_cast<std::size_t>(side)] = k;
-                else EXPECT_TRUE(k - first <= 2 && !is_wall(grid.at(port_cell(side, k - 1).first, port_cell(side, k - 1).second)))
-                    << "room " << room << ": two openings on a side, or one wider than three cells";
+                if (first == 0)
+                    plan.opening[static_cast<std::size_t>(side)] = k;
+                else
+                    EXPECT_TRUE(k - first <= 2 &&
+                                !is_wall(grid.at(port_cell(side, k - 1).first, port_cell(side, k - 1).second)))
+                        << "room " << room << ": two openings on a side, or one wider than three cells";
             }
         }
         EXPECT_TRUE(room_navigable(grid, plan, room == start_room, {})) << "room " << room;
@@ -217,7 +220,8 @@ TEST_P(EpisodeSource, TheOrbsKeepTheEpisodesStrengthBudget) {
 
 // Landmarks lead the eye: the way to the exit passes at least three of them.
 TEST_P(EpisodeSource, TheRoutePassesThreeLandmarksAtLeast) {
-    const EpisodePlan plan = read_episode_plan(std::string(KRZ_CONTENT_DIR) + "/plans/episode" + std::to_string(GetParam()) + ".plan");
+    const EpisodePlan plan =
+        read_episode_plan(std::string(KRZ_CONTENT_DIR) + "/plans/episode" + std::to_string(GetParam()) + ".plan");
     const Route route = solve(level);
     ASSERT_TRUE(route.found);
     std::set<int> on_route{start_room};
@@ -244,7 +248,8 @@ TEST_P(EpisodeSource, AThirdOfTheRoomsOpenInTheMiddleOfAnEdgeOrWide) {
 
 // A player tells the regions apart by their outer walls.
 TEST_P(EpisodeSource, EveryRegionHasAnOuterWallOfItsOwn) {
-    const EpisodePlan plan = read_episode_plan(std::string(KRZ_CONTENT_DIR) + "/plans/episode" + std::to_string(GetParam()) + ".plan");
+    const EpisodePlan plan =
+        read_episode_plan(std::string(KRZ_CONTENT_DIR) + "/plans/episode" + std::to_string(GetParam()) + ".plan");
     std::map<int, char> frames;
     for (const Region& region : plan.regions) {
         const auto [at, fresh] = frames.emplace(region.frame_block, region.letter);

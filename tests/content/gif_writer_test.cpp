@@ -2,12 +2,12 @@
 // The GIF writer gives what the converter reads: GIF87a, a 16-entry global
 // table of the default colours, no extension blocks, the pixels as drawn.
 
-#include <gtest/gtest.h>
+#include "content/tools/gif_writer.h"
 
 #include <gif_lib.h>
+#include <gtest/gtest.h>
 
 #include "machine/screen.h"
-#include "content/tools/gif_writer.h"
 #include "tests/support/headless.h"
 
 namespace {

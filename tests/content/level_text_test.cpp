@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The level text and the level file carry the same rooms both ways.
 
+#include "content/tools/level_text.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "content/tools/level_text.h"
 #include "tests/support/headless.h"
 
 namespace {
@@ -111,17 +112,21 @@ TEST(LevelFile, TheEpisodeSourcesCompile) {
                 EXPECT_NE(level.room(90 + k).at(room_rows, i), 0) << source << " room " << 90 + k;
             }
         // Openings (a door in one counts) meet openings in the neighbour.
-        auto passable = [](int code) { return code != cell::wall_block_1 && (code < cell::wall_block_2 || code > cell::vwall02); };
+        auto passable = [](int code) {
+            return code != cell::wall_block_1 && (code < cell::wall_block_2 || code > cell::vwall02);
+        };
         for (int room = 1; room <= room_count; ++room) {
             if (east_of(room)) {
                 for (int r = 1; r <= room_rows; ++r) {
-                    EXPECT_EQ(passable(level.room(room).at(r, room_columns)), passable(level.room(east_of(room)).at(r, 1)))
+                    EXPECT_EQ(passable(level.room(room).at(r, room_columns)),
+                              passable(level.room(east_of(room)).at(r, 1)))
                         << source << " rooms " << room << " and " << east_of(room) << " row " << r;
                 }
             }
             if (south_of(room)) {
                 for (int c = 1; c <= room_columns; ++c) {
-                    EXPECT_EQ(passable(level.room(room).at(room_rows, c)), passable(level.room(south_of(room)).at(1, c)))
+                    EXPECT_EQ(passable(level.room(room).at(room_rows, c)),
+                              passable(level.room(south_of(room)).at(1, c)))
                         << source << " rooms " << room << " and " << south_of(room) << " column " << c;
                 }
             }

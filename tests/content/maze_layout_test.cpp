@@ -3,12 +3,13 @@
 // with the layout kept for a look, and no room may repeat the walls of a
 // room of another episode.
 
+#include "content/tools/maze_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "content/tools/episode_plan.h"
-#include "content/tools/maze_layout.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ TEST(MazeLayout, ARoomDrawnByHandMayNotRepeatARoomOfAnotherEpisode) {
             } catch (const LayoutRefused&) {
                 FAIL() << "refused for its route, not for the repeated room";
             } catch (const std::runtime_error& e) {
-                EXPECT_NE(std::string(e.what()).find("has the walls of a room of another episode"), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find("has the walls of a room of another episode"), std::string::npos)
+                    << e.what();
                 throw;
             }
         },

@@ -3,12 +3,13 @@
 // hold where an orb pins the tank without meeting it, the stages of a route
 // and the budgets an episode is held to.
 
+#include "content/tools/orb_report.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "content/tools/orb_report.h"
 #include "content/tools/tick_drive.h"
 
 namespace {
@@ -65,7 +66,8 @@ TEST(TickDrive, AnOrbBobbingAboveAndLeftOfTheTankPinsItAndCountsAsAHit) {
     int holds = 0;
     for (double start : orb_start_times()) {
         TickDrive drive_state(level, start);
-        for (const Leg& leg : {right_leg, down_leg, left_leg}) EXPECT_TRUE(drive_state.drive(leg)) << drive_state.failure();
+        for (const Leg& leg : {right_leg, down_leg, left_leg})
+            EXPECT_TRUE(drive_state.drive(leg)) << drive_state.failure();
         EXPECT_EQ(drive_state.hits(), 1);
         holds += drive_state.holds();
     }
@@ -112,12 +114,13 @@ TEST_P(StrengthBudgetTest, FaultsWhereTheRouteOrAnExplorerComesShort) {
 }
 
 // Strength 6 is 0 hits in hand, 32 is 2, 45 is 3.
-INSTANTIATE_TEST_SUITE_P(Budgets, StrengthBudgetTest,
-                         testing::Values(BudgetCase{"episode1_kept", 2, 6, 1, 0}, BudgetCase{"episode1_route_over", 3, 6, 1, 1},
-                                         BudgetCase{"episode1_explorer_lost", 0, -7, 1, 1}, BudgetCase{"episode2_kept", 4, 45, 2, 0},
-                                         BudgetCase{"episode2_explorer_short", 4, 32, 2, 1}, BudgetCase{"episode3_kept", 6, 32, 3, 0},
-                                         BudgetCase{"episode3_both_over", 7, 19, 3, 2}),
-                         [](const testing::TestParamInfo<BudgetCase>& test_case) { return std::string(test_case.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Budgets, StrengthBudgetTest,
+    testing::Values(BudgetCase{"episode1_kept", 2, 6, 1, 0}, BudgetCase{"episode1_route_over", 3, 6, 1, 1},
+                    BudgetCase{"episode1_explorer_lost", 0, -7, 1, 1}, BudgetCase{"episode2_kept", 4, 45, 2, 0},
+                    BudgetCase{"episode2_explorer_short", 4, 32, 2, 1}, BudgetCase{"episode3_kept", 6, 32, 3, 0},
+                    BudgetCase{"episode3_both_over", 7, 19, 3, 2}),
+    [](const testing::TestParamInfo<BudgetCase>& test_case) { return std::string(test_case.param.name); });
 
 TEST(StrengthBudget, HitsInHandAreTheHitsLeftBeforeTheLosingOne) {
     EXPECT_EQ(hits_in_hand(123), 9);

@@ -2,11 +2,12 @@
 // The picture language: shapes land where they are told, the theme gives
 // values, the whole canvas turns, and every fault names its line.
 
+#include "content/tools/picture_source.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "content/tools/picture_source.h"
 #include "tests/support/headless.h"
 
 namespace {
@@ -59,7 +60,10 @@ TEST(PictureSource, RotateTurnsClockwiseAndIncludeDrawsAnotherSource) {
 
 TEST(PictureSource, TextUsesTheFontScaled) {
     test::ScratchDir scratch;
-    const Canvas c = draw("size 32 32\ntext 0 0 8 2 2 14 " "\xdb" "\n");  // the full block of code page 437
+    const Canvas c = draw(
+        "size 32 32\ntext 0 0 8 2 2 14 "
+        "\xdb"
+        "\n");  // the full block of code page 437
     EXPECT_EQ(c.at(0, 0), 14);
     EXPECT_EQ(c.at(15, 15), 14);
     EXPECT_EQ(c.at(16, 0), 0) << "one glyph of 8 pixels, twice as wide";

@@ -7,12 +7,12 @@
 
 #include <filesystem>
 
-#include "machine/image.h"
-#include "episode/picture.h"
-#include "machine/screen.h"
 #include "content/tools/asset_table.h"
 #include "content/tools/in_folder.h"
 #include "content/tools/picture_source.h"
+#include "episode/picture.h"
+#include "machine/image.h"
+#include "machine/screen.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ std::string file_of(const Asset& asset, int episode) {
 }
 
 bool is_wall_or_door(std::string_view name) {
-    return name.starts_with("sqwall") || name.starts_with("hwall") || name.starts_with("vwall") || name.starts_with("door");
+    return name.starts_with("sqwall") || name.starts_with("hwall") || name.starts_with("vwall") ||
+           name.starts_with("door");
 }
 
 TEST(Pictures, EveryFileLoadsFitsAndShowsItsSource) {
@@ -48,7 +49,8 @@ TEST(Pictures, EveryFileLoadsFitsAndShowsItsSource) {
             Screen screen;
             set_screen_mode(screen, 12);
             put_image(screen, at(0, 0), storage, Action::Pset);
-            const Canvas source = draw_picture(pictures + std::string(asset.name) + ".pic", asset.shared ? titles : theme);
+            const Canvas source =
+                draw_picture(pictures + std::string(asset.name) + ".pic", asset.shared ? titles : theme);
             ASSERT_EQ(storage.width(), source.width);
             ASSERT_EQ(storage.height(), source.height);
             for (int y = 0; y < source.height; ++y)

@@ -3,12 +3,13 @@
 // the middle of, how much of it goes over ground already seen, and a room
 // left by an opening two or three cells wide.
 
+#include "content/tools/route_figures.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "content/tools/room_carving.h"
-#include "content/tools/route_figures.h"
 
 namespace {
 
@@ -47,9 +48,9 @@ TEST(RouteFigures, ARoomIsCrossedThroughItsMiddleOnlyWhereTheTankDrivesThere) {
         std::vector<int> crossed;
     };
     const Case cases[] = {
-        {{upper, 2, 2}, {down, right}, {}},             // round the ring road
-        {{upper, 2, 6}, {down}, {upper, lower}},        // down the middle and on into the next room
-        {{upper, 2, 2}, {right, down}, {}},             // stops at the east wall: the ring again
+        {{upper, 2, 2}, {down, right}, {}},       // round the ring road
+        {{upper, 2, 6}, {down}, {upper, lower}},  // down the middle and on into the next room
+        {{upper, 2, 2}, {right, down}, {}},       // stops at the east wall: the ring again
     };
     for (const Case& c : cases) {
         const Route route = route_of(level, c.from, c.turns);
@@ -84,7 +85,7 @@ TEST(RoomNavigable, AnOpeningTwoCellsWideIsOneWayOutByEitherCell) {
         for (int c = 1; c <= room_columns; ++c)
             if (r == 1 || r == room_rows || c == 1 || c == room_columns) grid.at(r, c) = cell::wall_block_1;
     grid.at(room_rows - 1, room_columns) = cell::empty;  // east, row 8
-    grid.at(2, 1) = cell::empty;                           // west, row 2, but walled in behind
+    grid.at(2, 1) = cell::empty;                         // west, row 2, but walled in behind
     grid.at(2, 2) = cell::wall_block_1;
     RoomPlan plan;
     plan.opening[west] = 2;

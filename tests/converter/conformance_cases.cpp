@@ -18,7 +18,8 @@ std::size_t image_descriptor_offset(const Bytes& file) {
 const std::vector<ConformanceCase>& conformance_cases() {
     static const std::vector<ConformanceCase> cases = {
         {"TwoColours", "-size 101x61 plasma:fractal +dither -colors 2", 2, ""},
-        {"FourColoursInterlacedOddWidth", "-size 257x133 plasma:fractal -blur 0x2 +dither -colors 4 -interlace GIF", 4, ""},
+        {"FourColoursInterlacedOddWidth", "-size 257x133 plasma:fractal -blur 0x2 +dither -colors 4 -interlace GIF", 4,
+         ""},
         {"SixteenColoursWholeScreen", "-size 640x350 plasma:fractal -blur 0x2 +dither -colors 16", 16, ""},
         {"SixteenColoursNoise", "-size 123x45 xc: +noise Random +dither -colors 16", 16, ""},
         {"ColoursAbove15Interlaced", "-size 199x131 plasma:fractal +dither -colors 256 -interlace GIF", 256, ""},

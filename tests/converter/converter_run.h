@@ -22,9 +22,9 @@ struct ConverterScript {
     std::string output_name = "tankn";
     std::array<std::string, 4> crop{"0", "49", "0", "49"};  // left, right, top, bottom
     std::array<std::vector<std::string>, 4> refused{};      // lines typed and refused before each value
-    std::string text_before_view;  // a text grid file written at " created."
-    std::string text_after_view;   // and at "Array Size:"
-    bool finish = true;            // false: the script ends at the first crop prompt
+    std::string text_before_view;                           // a text grid file written at " created."
+    std::string text_after_view;                            // and at "Array Size:"
+    bool finish = true;                                     // false: the script ends at the first crop prompt
 };
 std::string converter_script(const ConverterScript& script);
 

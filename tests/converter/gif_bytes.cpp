@@ -69,8 +69,8 @@ Bytes GifFile::bytes() const {
     Bytes out(signature.begin(), signature.end());
     put_word(out, screen_width);
     put_word(out, screen_height);
-    out.push_back(static_cast<std::uint8_t>((global_table ? 128 : 0) | (colour_resolution_bits << 4) |
-                                            (table_bits - 1)));
+    out.push_back(
+        static_cast<std::uint8_t>((global_table ? 128 : 0) | (colour_resolution_bits << 4) | (table_bits - 1)));
     out.push_back(static_cast<std::uint8_t>(background));
     out.push_back(0);
     if (global_table) {

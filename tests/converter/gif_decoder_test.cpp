@@ -105,10 +105,9 @@ TEST(GifDecoder, ColourEntriesBecomeEgaValues) {
     };
     const Case cases[] = {
         {{255, 128, 64}, {3, 1, 2}, 46},  // full red, two-thirds green, one-third blue
-        {{0, 0, 0}, {0, 0, 0}, 0},
-        {{255, 255, 255}, {3, 3, 3}, 63},
-        {{63, 64, 127}, {0, 2, 2}, 24},   // 64..127 is one third: the 3rd-set bits
-        {{128, 191, 192}, {1, 1, 3}, 15}, // 128..191 is two thirds: the low bits
+        {{0, 0, 0}, {0, 0, 0}, 0},        {{255, 255, 255}, {3, 3, 3}, 63},
+        {{63, 64, 127}, {0, 2, 2}, 24},    // 64..127 is one third: the 3rd-set bits
+        {{128, 191, 192}, {1, 1, 3}, 15},  // 128..191 is two thirds: the low bits
     };
     GifFile file = test::plain_gif(1, 1, 3);
     for (const Case& c : cases) file.colours.push_back(c.rgb);
@@ -195,9 +194,12 @@ TEST(GifDecoder, CodeSizesOutsideTheTablesFail) {
         Fault fault;
     };
     const Case cases[] = {
-        {0, Fault::subscript_out_of_range},  {1, Fault::subscript_out_of_range},
-        {11, Fault::subscript_out_of_range}, {14, Fault::subscript_out_of_range},
-        {15, Fault::overflow},               {255, Fault::overflow},
+        {0, Fault::subscript_out_of_range},
+        {1, Fault::subscript_out_of_range},
+        {11, Fault::subscript_out_of_range},
+        {14, Fault::subscript_out_of_range},
+        {15, Fault::overflow},
+        {255, Fault::overflow},
     };
     for (const Case& c : cases) {
         GifFile file = test::plain_gif(1, 1, 1);

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "machine/screen.h"
 #include "converter/crop_dialogue.h"
+#include "machine/screen.h"
 #include "tests/converter/conformance_cases.h"
 #include "tests/converter/converter_run.h"
 #include "tests/converter/reference_gifs.h"
@@ -65,7 +65,8 @@ TEST_P(ProgramConformance, DrawsGiflibsPixelsAndPalette) {
     }
     EXPECT_EQ(differences, 0);
     for (int i = 1; i < std::min(16, reference_->colour_count); ++i) {
-        EXPECT_EQ(screen.palette[static_cast<std::size_t>(i)], shown_colour(reference_->colours[static_cast<std::size_t>(i)]))
+        EXPECT_EQ(screen.palette[static_cast<std::size_t>(i)],
+                  shown_colour(reference_->colours[static_cast<std::size_t>(i)]))
             << "entry " << i;
     }
     EXPECT_EQ(screen.palette[0], ega_colour(reference_->background & 63));

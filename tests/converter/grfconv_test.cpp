@@ -249,9 +249,8 @@ TEST(Grfconv, StorageCountFollowsTheTypedValues) {
         std::int64_t count;
     };
     const Case cases[] = {
-        {0, 49, 0, 49, 1580},   {100, 124, 10, 34, 1119}, {5, 5, 7, 7, 1005},
-        {0, 8, 0, 349, 1352},   {0, 639, 0, 349, 56336},  {59, 10, 69, 20, 1654},
-        {0, 1, 0, 300, 1004},   {0, 0, 0, 2000, -995},
+        {0, 49, 0, 49, 1580},    {100, 124, 10, 34, 1119}, {5, 5, 7, 7, 1005},   {0, 8, 0, 349, 1352},
+        {0, 639, 0, 349, 56336}, {59, 10, 69, 20, 1654},   {0, 1, 0, 300, 1004}, {0, 0, 0, 2000, -995},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(converter::storage_count_for(c.left, c.right, c.top, c.bottom), c.count)
@@ -292,8 +291,7 @@ TEST(Grfconv, BadCropsFailAndWriteNoFile) {
 TEST(Grfconv, AKeyDuringDecodingStopsTheDrawing) {
     ScratchDir dir;
     write_file("tank.gif", striped_screen().bytes());
-    const std::string script =
-        "type tank\nkey enter\ntype tankn\nkey enter\nkey space\nwait 200\nkey x\nwait 1000\n";
+    const std::string script = "type tank\nkey enter\ntype tankn\nkey enter\nkey space\nwait 200\nkey x\nwait 1000\n";
     const HeadlessRun run = run_headless(converter::run_converter, script);
     ASSERT_EQ(run.status, 3);
     const Screen& screen = run.screen;

@@ -24,7 +24,8 @@ bool imagemagick_present() {
 
 int read_gif_memory(GifFileType* gif, GifByteType* out, int wanted) {
     auto* input = static_cast<GifMemoryInput*>(gif->UserData);
-    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(wanted), input->bytes->size() - input->position);
+    const std::size_t n =
+        std::min<std::size_t>(static_cast<std::size_t>(wanted), input->bytes->size() - input->position);
     std::memcpy(out, input->bytes->data() + input->position, n);
     input->position += n;
     return static_cast<int>(n);
@@ -32,9 +33,9 @@ int read_gif_memory(GifFileType* gif, GifByteType* out, int wanted) {
 
 std::optional<Bytes> imagemagick_gif(const std::string& arguments) {
     if (!imagemagick_present()) return std::nullopt;
-    const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                       ("krz_im_" + std::to_string(::getpid()) + "_" +
-                                        std::to_string(std::hash<std::string>{}(arguments)) + ".gif");
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() /
+        ("krz_im_" + std::to_string(::getpid()) + "_" + std::to_string(std::hash<std::string>{}(arguments)) + ".gif");
     const std::string command = "convert -seed 7 " + arguments + " GIF87:" + file.string() + " 2>/dev/null";
     if (std::system(command.c_str()) != 0) return std::nullopt;
     std::ifstream in(file, std::ios::binary);
@@ -62,7 +63,8 @@ std::optional<GiflibPicture> giflib_decode(const Bytes& file) {
             const GifColorType& c = gif->SColorMap->Colors[i];
             picture->colours.push_back({c.Red, c.Green, c.Blue});
         }
-        picture->pixels.assign(image.RasterBits, image.RasterBits + static_cast<std::size_t>(picture->width) * picture->height);
+        picture->pixels.assign(image.RasterBits,
+                               image.RasterBits + static_cast<std::size_t>(picture->width) * picture->height);
     }
     DGifCloseFile(gif, &error);
     return picture;

@@ -26,7 +26,7 @@ struct GiflibPicture {
     int colour_count = 0;
     int background = 0;
     std::vector<std::array<unsigned char, 3>> colours;  // the global table
-    std::vector<unsigned char> pixels;  // colour indices, rows top to bottom
+    std::vector<unsigned char> pixels;                  // colour indices, rows top to bottom
 };
 // giflib reading a file held in memory: DGifOpen(&input, read_gif_memory, &error).
 struct GifMemoryInput {

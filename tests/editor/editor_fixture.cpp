@@ -43,13 +43,9 @@ void write_editor_pictures(int episode) {
     }
 }
 
-std::string start_editor(int episode) {
-    return "type " + std::to_string(episode) + "\nkey enter\nwait 150\n";
-}
+std::string start_editor(int episode) { return "type " + std::to_string(episode) + "\nkey enter\nwait 150\n"; }
 
-std::string menu_choice(std::string_view choice) {
-    return "type " + std::string(choice) + "\nkey enter\nwait 150\n";
-}
+std::string menu_choice(std::string_view choice) { return "type " + std::string(choice) + "\nkey enter\nwait 150\n"; }
 
 std::string open_room_editor(int episode) { return start_editor(episode) + menu_choice("E"); }
 
@@ -73,7 +69,6 @@ bool screen_shows(const Screen& screen, std::string_view text) {
     return false;
 }
 
-
 std::string padded(std::string_view text, std::size_t width) {
     std::string line(text);
     if (line.size() < width) line.resize(width, ' ');
@@ -85,7 +80,6 @@ RoomGrid filled_room(std::int16_t code) {
     grid.cells.fill(code);
     return grid;
 }
-
 
 std::string arrows_between(int from_row, int from_column, int to_row, int to_column) {
     std::string names;

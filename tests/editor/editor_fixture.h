@@ -56,7 +56,6 @@ std::string padded(std::string_view text, std::size_t width);
 // A room whose every cell holds the code.
 RoomGrid filled_room(std::int16_t code);
 
-
 // Arrow key names that move a cursor on a grid from one place to another.
 std::string arrows_between(int from_row, int from_column, int to_row, int to_column);
 

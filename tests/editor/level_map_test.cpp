@@ -2,13 +2,14 @@
 // The level map view's marks, the room selection mode and the nesting of
 // room editors and selection modes.
 
+#include "editor/level_map.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
 #include "machine/numbers.h"
-#include "editor/level_map.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace krz::test {
@@ -33,10 +34,9 @@ struct MarkCase {
 // The marks after a mark cover its last column and row, and the parts of a
 // wall mark that reach into the next cell.
 const MarkCase mark_cases[] = {
-    {0, 0, 0},     {1, 7, 25},    {2, 10, 25},   {3, 11, 25},   {4, 13, 25},   {5, 14, 25},
-    {6, 13, 16},   {7, 10, 16},   {8, 11, 16},   {9, 14, 16},   {10, 15, 16},  {11, 1, 25},
-    {12, 4, 25},   {13, 8, 25},   {14, 6, 10},   {15, 6, 10},   {16, 9, 10},   {17, 9, 10},
-    {18, 6, 25},   {19, 12, 25},  {-1, 12, 25},  {300, 12, 25},
+    {0, 0, 0},   {1, 7, 25},  {2, 10, 25},  {3, 11, 25},  {4, 13, 25},  {5, 14, 25},   {6, 13, 16}, {7, 10, 16},
+    {8, 11, 16}, {9, 14, 16}, {10, 15, 16}, {11, 1, 25},  {12, 4, 25},  {13, 8, 25},   {14, 6, 10}, {15, 6, 10},
+    {16, 9, 10}, {17, 9, 10}, {18, 6, 25},  {19, 12, 25}, {-1, 12, 25}, {300, 12, 25},
 };
 
 TEST(LevelMapView, DrawsEveryCodeInItsColourAndSize) {
@@ -140,8 +140,8 @@ TEST_P(RoomSelectionOpens, TheRoomUnderTheBox) {
 // Moves that would leave the 10 x 10 layout are ignored.
 INSTANTIATE_TEST_SUITE_P(
     LevelMap, RoomSelectionOpens,
-    testing::Values(SelectionCase{"right right right down", 14}, SelectionCase{"", 1},
-                    SelectionCase{"left up", 1}, SelectionCase{"up right left left", 1},
+    testing::Values(SelectionCase{"right right right down", 14}, SelectionCase{"", 1}, SelectionCase{"left up", 1},
+                    SelectionCase{"up right left left", 1},
                     SelectionCase{"right right right right right right right right right right right", 10},
                     SelectionCase{"down down down down down down down down down down down", 91},
                     SelectionCase{"right right right right right right right right right right down down down "
@@ -154,8 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RoomSelection, StartsOverAtRoomOneAfterTheEditorItOpened) {
     ScratchDir dir;
     write_editor_pictures(1);
-    const std::string script = select_rooms("right right down") + keys("space") + typed("Q") + typed("n") +
-                               keys("enter");
+    const std::string script =
+        select_rooms("right right down") + keys("space") + typed("Q") + typed("n") + keys("enter");
     const HeadlessRun back = run_editor_script(script);
     ASSERT_EQ(back.status, exit_script_ended);
     EXPECT_EQ(count_colour(back.screen, 0, 0, 62, 0, 14), 63) << "the box is back at the top left";
@@ -190,8 +190,8 @@ TEST(RoomSelection, OpensRoomsWithoutCarry) {
 TEST(Nesting, ReturnsToTheMainMenu) {
     ScratchDir dir;
     write_editor_pictures(1);
-    const std::string script = select_rooms("") + keys("space") + typed("Q") + typed("n") + keys("enter") +
-                               typed("q") + "wait 150\n";
+    const std::string script =
+        select_rooms("") + keys("space") + typed("Q") + typed("n") + keys("enter") + typed("q") + "wait 150\n";
     const HeadlessRun menu = run_editor_script(script);
     ASSERT_EQ(menu.status, exit_script_ended);
     EXPECT_EQ(full_row(menu.screen, 12).substr(24, 34), padded("    E \xFE Edit Screens", 34));
@@ -207,13 +207,13 @@ TEST(Nesting, ReturnsToTheMainMenu) {
 TEST(Nesting, QuitsOneEditorAndSelectionAtATime) {
     ScratchDir dir;
     write_editor_pictures(1);
-    const std::string two_deep = select_rooms("right") + keys("space") + typed("M") + keys("right right") +
-                                 keys("space") + typed("M");
+    const std::string two_deep =
+        select_rooms("right") + keys("space") + typed("M") + keys("right right") + keys("space") + typed("M");
     const HeadlessRun one_back = run_editor_script(two_deep + typed("q") + keys("space"));
     EXPECT_TRUE(editing_room(one_back.screen, 1));
 
-    const HeadlessRun menu = run_editor_script(two_deep + typed("q") + typed("q") + typed("q") + "wait 150\n" +
-                                               typed("Q") + keys("enter"));
+    const HeadlessRun menu =
+        run_editor_script(two_deep + typed("q") + typed("q") + typed("q") + "wait 150\n" + typed("Q") + keys("enter"));
     EXPECT_EQ(menu.status, exit_ended);
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, the episode question, the pictures and the main menu.
 
+#include "editor/menu.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_driver.h"
 #include "machine/program_main.h"
-#include "editor/menu.h"
+#include "platform/headless/headless_driver.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace krz::test {

@@ -2,6 +2,8 @@
 // The room editor: cell keys, the cursor, "S", the save question and the
 // room moves with their edge carry.
 
+#include "editor/room_editor.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "machine/numbers.h"
-#include "editor/room_editor.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace krz::test {
@@ -37,10 +38,9 @@ struct CellKey {
 // Every cell key in both cases where it has two, and "5" twice: the second
 // press blackens the cell again before the picture, so it shows once.
 const std::vector<CellKey> cell_keys = {
-    {"0", 0},   {"1", 1},   {"2", 2},   {"3", 3},   {"4", 4},   {"5", 5},   {"6", 6},   {"7", 7},
-    {"8", 8},   {"9", 9},   {"A", 10},  {"a", 10},  {"B", 11},  {"b", 11},  {"C", 12},  {"c", 12},
-    {"J", 13},  {"j", 13},  {"E", 14},  {"e", 14},  {"F", 15},  {"f", 15},  {"H", 16},  {"h", 16},
-    {"I", 17},  {"i", 17},  {"K", 18},  {"k", 18},  {"55", 5},
+    {"0", 0},  {"1", 1},  {"2", 2},  {"3", 3},  {"4", 4},  {"5", 5},  {"6", 6},  {"7", 7},  {"8", 8},  {"9", 9},
+    {"A", 10}, {"a", 10}, {"B", 11}, {"b", 11}, {"C", 12}, {"c", 12}, {"J", 13}, {"j", 13}, {"E", 14}, {"e", 14},
+    {"F", 15}, {"f", 15}, {"H", 16}, {"h", 16}, {"I", 17}, {"i", 17}, {"K", 18}, {"k", 18}, {"55", 5},
 };
 
 // Key i goes to row 1 + i / 12, column 1 + i % 12 of a room full of code 1.
@@ -113,8 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                                " Grid: 55  Row: 15 Column 570"},
                     CursorCase{"right right right right right right right right right right right right",
                                " Grid: 55  Row: 15 Column 570"},
-                    CursorCase{"down down down down down down down down down",
-                               " Grid: 55  Row: 415 Column 20"},
+                    CursorCase{"down down down down down down down down down", " Grid: 55  Row: 415 Column 20"},
                     CursorCase{"down up", " Grid: 55  Row: 15 Column 20"}));
 
 // The cursor is a yellow outline from (x, y) to (x + 50, y + 50): its right
@@ -247,8 +246,7 @@ protected:
         RoomGrid grid = filled_room(11);
         const int length = move.column_edge ? room_rows : room_columns;
         for (int k = 1; k <= length; ++k) {
-            const std::int16_t code =
-                move.column_edge ? left.at(k, move.leaving_line) : left.at(move.leaving_line, k);
+            const std::int16_t code = move.column_edge ? left.at(k, move.leaving_line) : left.at(move.leaving_line, k);
             if (code == 0) continue;
             (move.column_edge ? grid.at(k, move.receiving_line) : grid.at(move.receiving_line, k)) = code;
         }
@@ -283,8 +281,7 @@ TEST_P(RoomMoveKeys, TheCarriedRoomReachesTheFileWhenSaved) {
 
 INSTANTIATE_TEST_SUITE_P(RoomEditor, RoomMoveKeys,
                          testing::Values(MoveCase{"R", 56, {3, 12}, true, 12, 1},
-                                         MoveCase{"l", 54, {3, 1}, true, 1, 12},
-                                         MoveCase{"U", 45, {1, 3}, false, 1, 9},
+                                         MoveCase{"l", 54, {3, 1}, true, 1, 12}, MoveCase{"U", 45, {1, 3}, false, 1, 9},
                                          MoveCase{"d", 65, {9, 3}, false, 9, 1}));
 
 // Every room holds its edges: column 1 code 1, column 12 code 2, row 1 code
@@ -319,11 +316,12 @@ TEST_P(RoomMovesAtTheMapsEdges, CarryOnlyIntoTheNeighbourOnThatSide) {
     write_editor_pictures(1);
     for (int room = 1; room <= room_count; ++room) write_room(level_file, room, edged_room());
     const MapEdgeCase& move = GetParam();
-    const std::string script = open_room_editor() + typed("M") + keys(std::string(move.path) + " space") +
-                               typed(move.key) + typed("S");
+    const std::string script =
+        open_room_editor() + typed("M") + keys(std::string(move.path) + " space") + typed(move.key) + typed("S");
     const HeadlessRun run = run_editor_script(script);
     ASSERT_EQ(run.status, exit_script_ended);
-    EXPECT_EQ(status_numbers(run.screen).substr(0, grid_status(move.opened_room).size()), grid_status(move.opened_room));
+    EXPECT_EQ(status_numbers(run.screen).substr(0, grid_status(move.opened_room).size()),
+              grid_status(move.opened_room));
 
     RoomGrid expected = edged_room();
     if (move.carried) {
@@ -341,21 +339,17 @@ TEST_P(RoomMovesAtTheMapsEdges, CarryOnlyIntoTheNeighbourOnThatSide) {
 
 INSTANTIATE_TEST_SUITE_P(
     RoomEditor, RoomMovesAtTheMapsEdges,
-    testing::Values(
-        MapEdgeCase{"right right right right right right right right right", 10, "R", 11, false},
-        MapEdgeCase{"down", 11, "L", 10, false},
-        MapEdgeCase{"", 1, "L", 1, false},
-        MapEdgeCase{"right right right right", 5, "U", 1, false},
-        MapEdgeCase{"right right right right down down down down down down down down down", 95, "D", 100,
-                    false},
-        MapEdgeCase{"right right right right right right right right right down down down down down down "
-                    "down down down",
-                    100, "R", 100, false},
-        MapEdgeCase{"right right right right right right right right", 9, "R", 10, true},
-        MapEdgeCase{"right down", 12, "L", 11, true},
-        MapEdgeCase{"right down", 12, "U", 2, true},
-        MapEdgeCase{"right right right right down down down down down down down down", 85, "D", 95,
-                    true}));
+    testing::Values(MapEdgeCase{"right right right right right right right right right", 10, "R", 11, false},
+                    MapEdgeCase{"down", 11, "L", 10, false}, MapEdgeCase{"", 1, "L", 1, false},
+                    MapEdgeCase{"right right right right", 5, "U", 1, false},
+                    MapEdgeCase{"right right right right down down down down down down down down down", 95, "D", 100,
+                                false},
+                    MapEdgeCase{"right right right right right right right right right down down down down down down "
+                                "down down down",
+                                100, "R", 100, false},
+                    MapEdgeCase{"right right right right right right right right", 9, "R", 10, true},
+                    MapEdgeCase{"right down", 12, "L", 11, true}, MapEdgeCase{"right down", 12, "U", 2, true},
+                    MapEdgeCase{"right right right right down down down down down down down down", 85, "D", 95, true}));
 
 struct PlannedMove {
     int room;
@@ -366,10 +360,10 @@ struct PlannedMove {
 
 TEST(RoomMove, StopsAtRoomsOneAndAHundred) {
     const PlannedMove cases[] = {
-        {55, Carry::from_left, 56, Carry::from_left},    {100, Carry::from_left, 100, Carry::none},
-        {90, Carry::from_left, 91, Carry::none},         {1, Carry::from_right, 1, Carry::none},
-        {31, Carry::from_right, 30, Carry::none},        {7, Carry::from_below, 1, Carry::none},
-        {17, Carry::from_below, 7, Carry::from_below},   {96, Carry::from_above, 100, Carry::none},
+        {55, Carry::from_left, 56, Carry::from_left},   {100, Carry::from_left, 100, Carry::none},
+        {90, Carry::from_left, 91, Carry::none},        {1, Carry::from_right, 1, Carry::none},
+        {31, Carry::from_right, 30, Carry::none},       {7, Carry::from_below, 1, Carry::none},
+        {17, Carry::from_below, 7, Carry::from_below},  {96, Carry::from_above, 100, Carry::none},
         {86, Carry::from_above, 96, Carry::from_above},
     };
     for (const PlannedMove& move : cases) {

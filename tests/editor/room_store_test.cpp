@@ -8,8 +8,8 @@
 
 #include <filesystem>
 
-#include "episode/picture.h"
 #include "editor/pictures.h"
+#include "episode/picture.h"
 #include "machine/files.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/stopped_writes.h"

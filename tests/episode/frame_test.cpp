@@ -10,8 +10,8 @@
 
 namespace {
 
-using krz::test::screen_in;
 using krz::at;
+using krz::test::screen_in;
 
 // A tile of one colour, captured from a scratch screen.
 krz::ImageStorage tile_of(int width, int height, int colour) {
@@ -51,7 +51,7 @@ TEST(TileFrame, PutsTheTileAtEachPositionAnOddNumberOfTimes) {
 TEST(TileFrame, OverlappingTilesCombineByXor) {
     krz::Screen screen = screen_in(12);
     krz::draw_tile_frame(screen, tile_of(20, 15, 5));
-    EXPECT_EQ(screen.pixel(1, 1), 5);      // three tiles
+    EXPECT_EQ(screen.pixel(1, 1), 5);  // three tiles
     EXPECT_EQ(screen.pixel(20, 15), 5);
     EXPECT_EQ(screen.pixel(21, 1), 5);
     EXPECT_EQ(screen.pixel(1, 16), 5);

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "episode/level_file.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "machine/failure.h"
-#include "episode/level_file.h"
 #include "tests/support/headless.h"
 
 namespace krz {
@@ -25,7 +26,7 @@ TEST(LevelFile, NamesAndRecordNumbers) {
         int room, row, column;
         std::int64_t record;
     };
-    const Case cases[] = {{1, 1, 1, 1}, {1, 1, 12, 12}, {1, 2, 1, 13}, {1, 9, 12, 108},
+    const Case cases[] = {{1, 1, 1, 1},   {1, 1, 12, 12},   {1, 2, 1, 13},      {1, 9, 12, 108},
                           {2, 1, 1, 109}, {55, 5, 6, 5886}, {100, 9, 12, 10800}};
     for (const Case& c : cases) {
         EXPECT_EQ(record_number(c.room, c.row, c.column), c.record) << c.room << "," << c.row << "," << c.column;
@@ -46,7 +47,7 @@ TEST(LevelFile, RoomsRoundTripAndStayApart) {
             grid.at(row, column) = static_cast<std::int16_t>(row * 100 + column);
         }
     }
-    grid.at(9, 12) = -5;   // codes outside 0..18 come back unchanged
+    grid.at(9, 12) = -5;  // codes outside 0..18 come back unchanged
     grid.at(1, 1) = 300;
     write_room("levels.002", 55, grid);
     EXPECT_EQ(read_room("levels.002", 55), grid);
@@ -77,7 +78,7 @@ TEST(LevelFile, InitialiseWritesFourZeroBytesPerRecordAndNeverShortens) {
     ASSERT_EQ(after.size(), longer.size());
     EXPECT_EQ(after[0], 0);
     EXPECT_EQ(after[3], 0);
-    EXPECT_EQ(after[4], 0x11);    // bytes 4..127 of a record are left alone
+    EXPECT_EQ(after[4], 0x11);  // bytes 4..127 of a record are left alone
     EXPECT_EQ(after[128 + 4], 0x11);
     EXPECT_EQ(after[1'382'276], 0x11);
     EXPECT_EQ(read_room("levels.002", 100), RoomGrid{});
@@ -105,9 +106,8 @@ TEST(RoomMap, PositionsAndNeighbours) {
         int room, row, column, west, east, north, south;
     };
     const Case cases[] = {
-        {1, 1, 1, 0, 2, 0, 11},        {10, 1, 10, 9, 0, 0, 20},    {11, 2, 1, 0, 12, 1, 21},
-        {55, 6, 5, 54, 56, 45, 65},    {91, 10, 1, 0, 92, 81, 0},   {100, 10, 10, 99, 0, 90, 0},
-        {20, 2, 10, 19, 0, 10, 30},
+        {1, 1, 1, 0, 2, 0, 11},    {10, 1, 10, 9, 0, 0, 20},    {11, 2, 1, 0, 12, 1, 21},   {55, 6, 5, 54, 56, 45, 65},
+        {91, 10, 1, 0, 92, 81, 0}, {100, 10, 10, 99, 0, 90, 0}, {20, 2, 10, 19, 0, 10, 30},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(map_row(c.room), c.row) << c.room;

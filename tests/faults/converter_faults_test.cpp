@@ -85,18 +85,17 @@ TEST_P(ConverterFileChangedBetweenRuns, EndsInTheFailureOfThatFile) {
 }
 
 using enum FileChange;
-INSTANTIATE_TEST_SUITE_P(
-    Files, ConverterFileChangedBetweenRuns,
-    // A missing or empty picture reads as no GIF: the converter says so and stops.
-    ::testing::Values(ChangedFile{"tank.gif", vanished, "Not a GIF: STOP", "stop_program"},
-                      ChangedFile{"tank.gif", emptied, "Not a GIF: STOP", "stop_program"},
-                      // Cut short, the raster reads as zeros until the code table overflows.
-                      ChangedFile{"tank.gif", halved, "Subscript out of range", "decode"},
-                      ChangedFile{"tank.gif", folder_in_its_place, "Bad file mode"},
-                      ChangedFile{"tank.gif", pipe_in_its_place, "Bad file mode"},
-                      ChangedFile{"tankn.grf", folder_in_its_place, "Disk full"},
-                      ChangedFile{"tankn.siz", folder_in_its_place, "Disk full"}),
-    [](const auto& test_case) { return changed_file_name(test_case.param); });
+INSTANTIATE_TEST_SUITE_P(Files, ConverterFileChangedBetweenRuns,
+                         // A missing or empty picture reads as no GIF: the converter says so and stops.
+                         ::testing::Values(ChangedFile{"tank.gif", vanished, "Not a GIF: STOP", "stop_program"},
+                                           ChangedFile{"tank.gif", emptied, "Not a GIF: STOP", "stop_program"},
+                                           // Cut short, the raster reads as zeros until the code table overflows.
+                                           ChangedFile{"tank.gif", halved, "Subscript out of range", "decode"},
+                                           ChangedFile{"tank.gif", folder_in_its_place, "Bad file mode"},
+                                           ChangedFile{"tank.gif", pipe_in_its_place, "Bad file mode"},
+                                           ChangedFile{"tankn.grf", folder_in_its_place, "Disk full"},
+                                           ChangedFile{"tankn.siz", folder_in_its_place, "Disk full"}),
+                         [](const auto& test_case) { return changed_file_name(test_case.param); });
 
 }  // namespace
 }  // namespace krz::test

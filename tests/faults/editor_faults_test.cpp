@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/files.h"
 #include "episode/level_file.h"
+#include "machine/files.h"
 #include "machine/program_main.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/faults/changed_files.h"
@@ -36,8 +36,7 @@ TEST_P(EditorSaveOnAFullDisk, StopsWithDiskFullAndKeepsEveryRecordNotBeingWritte
     const std::vector<std::uint8_t> level = patterned_level_file();
     write_file("levels.001", level);
 
-    const ProcessEnd end =
-        run_program_process(KRZEDIT_PATH, open_room_editor() + typed("K") + typed("S"), GetParam());
+    const ProcessEnd end = run_program_process(KRZEDIT_PATH, open_room_editor() + typed("K") + typed("S"), GetParam());
     expect_failure(end, "Disk full", "levels.001");
 
     const std::vector<std::uint8_t> after = read_file("levels.001");
@@ -53,8 +52,7 @@ TEST_P(EditorSaveOnAFullDisk, StopsWithDiskFullAndKeepsEveryRecordNotBeingWritte
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, EditorSaveOnAFullDisk,
-                         ::testing::Values(offset_of(55, 1, 1), offset_of(55, 5, 1), 0));
+INSTANTIATE_TEST_SUITE_P(Limits, EditorSaveOnAFullDisk, ::testing::Values(offset_of(55, 1, 1), offset_of(55, 5, 1), 0));
 
 // Initialising the episode with the disk full: each room lands whole or not
 // at all. A file that cannot be copied once more is left as it was; a new
@@ -69,8 +67,8 @@ TEST_P(LevelInitialisationOnAFullDisk, StopsWithDiskFullAndKeepsEveryRoomWholeOr
     write_file("levels.001", level);
     const std::size_t limit = GetParam();
 
-    const ProcessEnd end = run_program_process(
-        KRZEDIT_PATH, start_editor() + menu_choice("I") + typed("y") + keys("enter"), limit);
+    const ProcessEnd end =
+        run_program_process(KRZEDIT_PATH, start_editor() + menu_choice("I") + typed("y") + keys("enter"), limit);
     expect_failure(end, "Disk full", "levels.001");
     EXPECT_EQ(read_file("levels.001"), level);
 }
@@ -102,28 +100,28 @@ TEST_P(EditorFileChangedBetweenRuns, EndsInTheFailureOfThatFileOrEditsOn) {
 
     const ChangedFile& changed = GetParam();
     apply_change(changed.file, changed.change);
-    const ProcessEnd end = run_program_process(KRZEDIT_PATH, open_room_editor() + keys("right") + typed("2") + typed("S"),
-                                               std::nullopt, changed.change == FileChange::read_only);
+    const ProcessEnd end =
+        run_program_process(KRZEDIT_PATH, open_room_editor() + keys("right") + typed("2") + typed("S"), std::nullopt,
+                            changed.change == FileChange::read_only);
     expect_run_meets(end, changed);
 }
 
 using enum FileChange;
-INSTANTIATE_TEST_SUITE_P(
-    Files, EditorFileChangedBetweenRuns,
-    ::testing::Values(ChangedFile{"levels.001", vanished, nullptr},
-                      ChangedFile{"levels.001", halved, nullptr},
-                      ChangedFile{"levels.001", folder_in_its_place, "Bad file mode"},
-                      ChangedFile{"levels.001", pipe_in_its_place, "Bad file mode"},
-                      // Read, edited, and refused where it would be written.
-                      ChangedFile{"levels.001", read_only, "Permission denied"},
-                      ChangedFile{"sqwall01.001", vanished, "File not found"},
-                      ChangedFile{"sqwall01.001", emptied, "Bad file mode"},
-                      ChangedFile{"sqwall01.001", halved, "Bad file mode"},
-                      ChangedFile{"sqwall01.001", folder_in_its_place, "Bad file mode"},
-                      ChangedFile{"sqwall01.001", pipe_in_its_place, "Bad file mode"},
-                      ChangedFile{"sqwall01.001", grown_huge, "Bad file mode"},
-                      ChangedFile{"title2.123", halved, "Bad file mode"}),
-    [](const auto& test_case) { return changed_file_name(test_case.param); });
+INSTANTIATE_TEST_SUITE_P(Files, EditorFileChangedBetweenRuns,
+                         ::testing::Values(ChangedFile{"levels.001", vanished, nullptr},
+                                           ChangedFile{"levels.001", halved, nullptr},
+                                           ChangedFile{"levels.001", folder_in_its_place, "Bad file mode"},
+                                           ChangedFile{"levels.001", pipe_in_its_place, "Bad file mode"},
+                                           // Read, edited, and refused where it would be written.
+                                           ChangedFile{"levels.001", read_only, "Permission denied"},
+                                           ChangedFile{"sqwall01.001", vanished, "File not found"},
+                                           ChangedFile{"sqwall01.001", emptied, "Bad file mode"},
+                                           ChangedFile{"sqwall01.001", halved, "Bad file mode"},
+                                           ChangedFile{"sqwall01.001", folder_in_its_place, "Bad file mode"},
+                                           ChangedFile{"sqwall01.001", pipe_in_its_place, "Bad file mode"},
+                                           ChangedFile{"sqwall01.001", grown_huge, "Bad file mode"},
+                                           ChangedFile{"title2.123", halved, "Bad file mode"}),
+                         [](const auto& test_case) { return changed_file_name(test_case.param); });
 
 }  // namespace
 }  // namespace krz::test

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/faults/fixture_files.h"
 
-#include "machine/files.h"
 #include "episode/level_file.h"
+#include "machine/files.h"
 #include "tests/converter/gif_bytes.h"
 
 namespace krz::test {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/files.h"
 #include "episode/level_file.h"
+#include "machine/files.h"
 #include "machine/program_main.h"
 #include "tests/faults/changed_files.h"
 #include "tests/faults/program_process.h"
@@ -36,8 +36,9 @@ TEST_P(GameSaveOnAFullDisk, StopsWithDiskFullAndKeepsThePreviousSlotWhole) {
     ScratchDir dir;
     write_game_pictures(1);
     write_game_room(1, start_room, {});
-    write_saved_game(1, {.room = 12, .tank_y = 100, .tank_x = 200, .keys = {2, 3, 1, 2}, .strength = 97,
-                         .destroyed_rooms = {12, 40}});
+    write_saved_game(
+        1,
+        {.room = 12, .tank_y = 100, .tank_x = 200, .keys = {2, 3, 1, 2}, .strength = 97, .destroyed_rooms = {12, 40}});
     const std::vector<std::uint8_t> savegame = read_file("savegame.001");
     const std::vector<std::uint8_t> robostat = read_file("robostat.001");
     const std::vector<std::string> names = folder_names();
@@ -80,32 +81,26 @@ TEST_P(GameFileChangedBetweenRuns, EndsInTheFailureOfThatFileOrPlaysOn) {
 using enum FileChange;
 INSTANTIATE_TEST_SUITE_P(
     Files, GameFileChangedBetweenRuns,
-    ::testing::Values(ChangedFile{"savegame.001", vanished, "File not found"},
-                      ChangedFile{"savegame.001", emptied, "Input past end of file"},
-                      ChangedFile{"savegame.001", halved, "Input past end of file"},
-                      ChangedFile{"savegame.001", folder_in_its_place, "Bad file mode"},
-                      ChangedFile{"savegame.001", pipe_in_its_place, "Bad file mode"},
-                      ChangedFile{"savegame.001", grown_huge, "Bad file mode"},
-                      ChangedFile{"savegame.001", read_only, nullptr},
-                      ChangedFile{"robostat.001", vanished, "File not found"},
-                      ChangedFile{"robostat.001", emptied, "Bad file mode"},
-                      ChangedFile{"robostat.001", halved, "Bad file mode"},
-                      ChangedFile{"robostat.001", folder_in_its_place, "Bad file mode"},
-                      ChangedFile{"robostat.001", pipe_in_its_place, "Bad file mode"},
-                      ChangedFile{"robostat.001", grown_huge, "Bad file mode"},
-                      ChangedFile{"tankn.001", vanished, "File not found"},
-                      ChangedFile{"tankn.001", emptied, "Bad file mode"},
-                      ChangedFile{"tankn.001", halved, "Bad file mode"},
-                      ChangedFile{"tankn.001", folder_in_its_place, "Bad file mode"},
-                      ChangedFile{"tankn.001", pipe_in_its_place, "Bad file mode"},
-                      ChangedFile{"tankn.001", grown_huge, "Bad file mode"},
-                      ChangedFile{"menu01.123", halved, "Bad file mode"},
-                      // The level file is only read: a missing or short one reads as empty rooms.
-                      ChangedFile{"levels.001", vanished, nullptr},
-                      ChangedFile{"levels.001", halved, nullptr},
-                      ChangedFile{"levels.001", folder_in_its_place, "Bad file mode"},
-                      ChangedFile{"levels.001", pipe_in_its_place, "Bad file mode"},
-                      ChangedFile{"levels.001", read_only, nullptr}),
+    ::testing::Values(
+        ChangedFile{"savegame.001", vanished, "File not found"},
+        ChangedFile{"savegame.001", emptied, "Input past end of file"},
+        ChangedFile{"savegame.001", halved, "Input past end of file"},
+        ChangedFile{"savegame.001", folder_in_its_place, "Bad file mode"},
+        ChangedFile{"savegame.001", pipe_in_its_place, "Bad file mode"},
+        ChangedFile{"savegame.001", grown_huge, "Bad file mode"}, ChangedFile{"savegame.001", read_only, nullptr},
+        ChangedFile{"robostat.001", vanished, "File not found"}, ChangedFile{"robostat.001", emptied, "Bad file mode"},
+        ChangedFile{"robostat.001", halved, "Bad file mode"},
+        ChangedFile{"robostat.001", folder_in_its_place, "Bad file mode"},
+        ChangedFile{"robostat.001", pipe_in_its_place, "Bad file mode"},
+        ChangedFile{"robostat.001", grown_huge, "Bad file mode"}, ChangedFile{"tankn.001", vanished, "File not found"},
+        ChangedFile{"tankn.001", emptied, "Bad file mode"}, ChangedFile{"tankn.001", halved, "Bad file mode"},
+        ChangedFile{"tankn.001", folder_in_its_place, "Bad file mode"},
+        ChangedFile{"tankn.001", pipe_in_its_place, "Bad file mode"},
+        ChangedFile{"tankn.001", grown_huge, "Bad file mode"}, ChangedFile{"menu01.123", halved, "Bad file mode"},
+        // The level file is only read: a missing or short one reads as empty rooms.
+        ChangedFile{"levels.001", vanished, nullptr}, ChangedFile{"levels.001", halved, nullptr},
+        ChangedFile{"levels.001", folder_in_its_place, "Bad file mode"},
+        ChangedFile{"levels.001", pipe_in_its_place, "Bad file mode"}, ChangedFile{"levels.001", read_only, nullptr}),
     [](const auto& test_case) { return changed_file_name(test_case.param); });
 
 }  // namespace

@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/window/window_driver.h"
 #include "machine/failure.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "machine/program_main.h"
+#include "platform/window/window_driver.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/display.h"
 

@@ -15,13 +15,13 @@ namespace {
 
 struct EpisodeScreens {
     int episode;
-    const char* title_line;  // row 26 from column 25
-    std::array<const char*, 4> story;  // rows 3, 4, 5 and 7
-    const char* direction_3;           // row 13
-    const char* closing_heading;       // row 6
+    const char* title_line;                 // row 26 from column 25
+    std::array<const char*, 4> story;       // rows 3, 4, 5 and 7
+    const char* direction_3;                // row 13
+    const char* closing_heading;            // row 6
     std::vector<const char*> closing_list;  // rows 16, 18, 20
-    const char* won_line_2;  // row 15 from column 3
-    const char* won_line_3;  // row 16 from column 3
+    const char* won_line_2;                 // row 15 from column 3
+    const char* won_line_3;                 // row 16 from column 3
 };
 void PrintTo(const EpisodeScreens& screens, std::ostream* out) { *out << "episode " << screens.episode; }
 

@@ -5,11 +5,11 @@
 
 #include <filesystem>
 
-#include "machine/files.h"
-#include "machine/font.h"
 #include "episode/picture.h"
 #include "game/play_episode.h"
 #include "game/play_loop.h"
+#include "machine/files.h"
+#include "machine/font.h"
 
 namespace krz::test {
 
@@ -24,23 +24,27 @@ struct FixturePicture {
 // Sizes and colours by picture, in loading order.
 FixturePicture fixture_picture(Picture picture) {
     switch (picture) {
-        case Picture::key01: case Picture::key02: case Picture::key03: case Picture::key04:
-            return {50, 50, fixture::key_colour};
-        case Picture::door_y: case Picture::door_m: case Picture::door_g: case Picture::door_p:
-            return {50, 50, fixture::door_colour};
-        case Picture::tankn: return {fixture::tank_size, fixture::tank_size, fixture::tank_north_colour};
-        case Picture::tanke: return {fixture::tank_size, fixture::tank_size, fixture::tank_east_colour};
-        case Picture::tanks: return {fixture::tank_size, fixture::tank_size, fixture::tank_south_colour};
-        case Picture::tankw: return {fixture::tank_size, fixture::tank_size, fixture::tank_west_colour};
-        case Picture::tbot02: return {41, 41, fixture::orb_colour};
-        case Picture::border01: return {20, 15, fixture::border_colour};
-        case Picture::krzkeys1: return {40, 20, fixture::overlay_colour};
-        case Picture::energy01: return {200, 16, fixture::gauge_colour};
-        case Picture::exit01: return {50, 50, fixture::exit_colour};
-        case Picture::title1: return {100, 50, fixture::title1_colour};
-        case Picture::title2: return {100, 50, fixture::title2_colour};
-        case Picture::menu01: return {200, 100, fixture::menu_colour};
-        default: return {50, 50, fixture::wall_colour};
+    case Picture::key01:
+    case Picture::key02:
+    case Picture::key03:
+    case Picture::key04: return {50, 50, fixture::key_colour};
+    case Picture::door_y:
+    case Picture::door_m:
+    case Picture::door_g:
+    case Picture::door_p: return {50, 50, fixture::door_colour};
+    case Picture::tankn: return {fixture::tank_size, fixture::tank_size, fixture::tank_north_colour};
+    case Picture::tanke: return {fixture::tank_size, fixture::tank_size, fixture::tank_east_colour};
+    case Picture::tanks: return {fixture::tank_size, fixture::tank_size, fixture::tank_south_colour};
+    case Picture::tankw: return {fixture::tank_size, fixture::tank_size, fixture::tank_west_colour};
+    case Picture::tbot02: return {41, 41, fixture::orb_colour};
+    case Picture::border01: return {20, 15, fixture::border_colour};
+    case Picture::krzkeys1: return {40, 20, fixture::overlay_colour};
+    case Picture::energy01: return {200, 16, fixture::gauge_colour};
+    case Picture::exit01: return {50, 50, fixture::exit_colour};
+    case Picture::title1: return {100, 50, fixture::title1_colour};
+    case Picture::title2: return {100, 50, fixture::title2_colour};
+    case Picture::menu01: return {200, 100, fixture::menu_colour};
+    default: return {50, 50, fixture::wall_colour};
     }
 }
 
@@ -133,9 +137,9 @@ std::vector<int> saved_orb_table(int episode) {
 
 Program game_program(int episode) {
     switch (episode) {
-        case 1: return play<1>;
-        case 2: return play<2>;
-        default: return play<3>;
+    case 1: return play<1>;
+    case 2: return play<2>;
+    default: return play<3>;
     }
 }
 
@@ -171,6 +175,5 @@ std::string trimmed(std::string_view text) {
     const std::size_t end = text.find_last_not_of(' ');
     return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
 }
-
 
 }  // namespace krz::test

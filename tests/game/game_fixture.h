@@ -5,17 +5,17 @@
 // and runs of the whole program on the headless driver.
 
 #include <array>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/headless_driver.h"
 #include "episode/level_file.h"
+#include "game/game_state.h"
 #include "machine/machine.h"
 #include "machine/program_main.h"
-#include "game/game_state.h"
+#include "platform/headless/headless_driver.h"
 #include "tests/support/headless.h"
 
 namespace krz::test {
@@ -91,8 +91,8 @@ struct DirectGame {
 // that takes a `wait N` is the first of its N, so a key line followed by a
 // wait of whole ticks keeps the next lines at the first read of a tick.
 std::string key_line(std::string_view names);  // "key NAMES\n"
-std::string wait_polls(int polls);              // "wait N\n"
-std::string wait_ticks(int ticks);              // two polls a tick
+std::string wait_polls(int polls);             // "wait N\n"
+std::string wait_ticks(int ticks);             // two polls a tick
 // From program start to the first read of tick 1: the menu choice at the
 // title wait, then the key that ends the first room entry's wait.
 std::string start_new_game();

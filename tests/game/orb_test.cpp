@@ -10,7 +10,8 @@ namespace krz::test {
 namespace {
 
 int orb_pixels_in_cell(const Screen& screen, int row, int column) {
-    return count_colour(screen, cell_x(column), cell_y(row), cell_x(column) + 49, cell_y(row) + 49, fixture::orb_colour);
+    return count_colour(screen, cell_x(column), cell_y(row), cell_x(column) + 49, cell_y(row) + 49,
+                        fixture::orb_colour);
 }
 
 class OrbTest : public ::testing::Test {
@@ -54,8 +55,8 @@ TEST_F(OrbTest, BoundsPushAnOrbOfColumn1InwardsAgainstItsHunt) {
 
 struct RedrawCase {
     const char* name;
-    int code;          // at cell (5, 1), the cell the tank's second step looks at
-    int orb_x_after_2; // the orb of cell (5, 8) starts at x 370 and always goes left
+    int code;           // at cell (5, 1), the cell the tank's second step looks at
+    int orb_x_after_2;  // the orb of cell (5, 8) starts at x 370 and always goes left
 };
 
 class OrbRedrawTest : public OrbTest, public ::testing::WithParamInterface<RedrawCase> {};
@@ -80,7 +81,8 @@ TEST_F(OrbTest, ContactCosts13StrengthAndTheOrbStaysDestroyed) {
     // (x 104) brings its reference point into the tank's cell.
     write_saved_game(1, {.tank_y = 65, .tank_x = 70});
     write_game_room(1, 55, {{2, 5, 10}});
-    const std::string to_contact = resume_game() + key_line("left") + wait_ticks(1) + key_line("space") + wait_ticks(27);
+    const std::string to_contact =
+        resume_game() + key_line("left") + wait_ticks(1) + key_line("space") + wait_ticks(27);
     HeadlessRun run = run_game(1, to_contact);
     ASSERT_EQ(run.status, exit_script_ended);
     EXPECT_EQ(count_colour(run.screen, 108, 65, 148, 105, fixture::orb_colour), 41 * 41) << "one step before";
@@ -127,7 +129,8 @@ TEST_F(OrbTest, AnOrbDestroyedOnItsStartCellLeavesNoPictureStandingThere) {
     // picture stays there to catch the tank's ring on its way.
     write_saved_game(1, {.tank_y = 215, .tank_x = 250});
     write_game_room(1, 55, {{5, 5, 10}, {5, 2, 1}});
-    const HeadlessRun run = run_game(1, resume_game() + key_line("right") + wait_ticks(2) + key_line("left") + wait_ticks(40));
+    const HeadlessRun run =
+        run_game(1, resume_game() + key_line("right") + wait_ticks(2) + key_line("left") + wait_ticks(40));
     ASSERT_EQ(run.status, exit_script_ended);
     EXPECT_EQ(count_colour(run.screen, 286, 467, 396, 473, 10), 111 * 7) << "one contact";
     // Flush against the wall's right edge at 119: x 250 - 4k with x - 1 past it.
@@ -173,8 +176,8 @@ TEST_P(StrengthTest, BarAfterAContactAndTheLostScreenOnTheNextTick) {
 
 // From 123, the contacts leave 110, 97, ..., 32, 19, 6 and then -7.
 INSTANTIATE_TEST_SUITE_P(Contacts, StrengthTest,
-                         ::testing::Values(StrengthCase{45, 32, 10}, StrengthCase{32, 19, 12},
-                                           StrengthCase{19, 6, 12}, StrengthCase{6, -7, 12}));
+                         ::testing::Values(StrengthCase{45, 32, 10}, StrengthCase{32, 19, 12}, StrengthCase{19, 6, 12},
+                                           StrengthCase{6, -7, 12}));
 
 TEST_F(OrbTest, SavedStrengthBelowOneLosesOnTheSecondTick) {
     write_saved_game(1, {.strength = 0});

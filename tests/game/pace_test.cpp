@@ -34,8 +34,8 @@ TEST_P(PaceTest, TickPeriod) {
     for (int tick = 0; tick < 10; ++tick) ASSERT_EQ(game::play_tick(game), game::TickEnd::next_tick);
     ASSERT_EQ(game.orb_y != 0, GetParam().orb);
     const double polls = 20 * HeadlessDriver::poll_step;
-    EXPECT_NEAR(direct.driver.clock_seconds() - start, polls + 10 * GetParam().ticks_of_time * game::tick_period_seconds,
-                1e-6);
+    EXPECT_NEAR(direct.driver.clock_seconds() - start,
+                polls + 10 * GetParam().ticks_of_time * game::tick_period_seconds, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, PaceTest,

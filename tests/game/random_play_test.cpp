@@ -25,8 +25,8 @@ void write_random_level(int episode, std::mt19937& random) {
 }
 
 std::string random_keys(std::mt19937& random, int lines) {
-    static const char* const keys[] = {"up", "down", "left", "right", "up", "down", "left", "right",
-                                       "space", "s", "g", "G", "p", "x", "1"};
+    static const char* const keys[] = {"up",    "down", "left", "right", "up", "down", "left", "right",
+                                       "space", "s",    "g",    "G",     "p",  "x",    "1"};
     std::uniform_int_distribution<std::size_t> pick(0, std::size(keys) - 1);
     std::uniform_int_distribution<int> polls(1, 40);
     std::string script;
@@ -45,7 +45,8 @@ TEST(RandomPlay, StaysInsideItsDataOnAnyRoomsAndKeys) {
         if (resume) write_saved_game(episode, {.room = 1 + static_cast<int>(seed * 17 % 100), .strength = 40});
         const HeadlessRun run =
             run_game(episode, (resume ? resume_game() : start_new_game()) + random_keys(random, 300));
-        EXPECT_TRUE(run.status == exit_script_ended || run.status == exit_ended) << "seed " << seed << ": " << run.status;
+        EXPECT_TRUE(run.status == exit_script_ended || run.status == exit_ended)
+            << "seed " << seed << ": " << run.status;
     }
 }
 

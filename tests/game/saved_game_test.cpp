@@ -59,8 +59,9 @@ TEST_P(SavedGameTest, QuitAndSaveOnTheFirstTickWritesTheNewGame) {
 
 TEST_P(SavedGameTest, ResumeRestoresPlaceKeysStrengthAndDestroyedOrbs) {
     // Key of code 7 carried, strength 84 after three contacts, room 55's orb destroyed.
-    write_saved_game(episode(), {.room = 55, .tank_y = 70, .tank_x = 75, .keys = {2, 1, 1, 1}, .strength = 84,
-                                 .destroyed_rooms = {55, 99}});
+    write_saved_game(
+        episode(),
+        {.room = 55, .tank_y = 70, .tank_x = 75, .keys = {2, 1, 1, 1}, .strength = 84, .destroyed_rooms = {55, 99}});
     write_game_room(episode(), 55, {{5, 5, 10}, {3, 4, 7}, {7, 7, 8}});
     const std::vector<std::uint8_t> saved_before = read_file("savegame" + episode_suffix(episode()));
     const std::vector<std::uint8_t> orbs_before = read_file("robostat" + episode_suffix(episode()));
@@ -70,7 +71,8 @@ TEST_P(SavedGameTest, ResumeRestoresPlaceKeysStrengthAndDestroyedOrbs) {
     EXPECT_EQ(count_colour(run.screen, cell_x(5), cell_y(5), cell_x(5) + 49, cell_y(5) + 49, fixture::orb_colour), 0);
     EXPECT_EQ(count_colour(run.screen, cell_x(4), cell_y(3), cell_x(4) + 49, cell_y(3) + 49, fixture::key_colour), 0);
     // The empty cells to the right and below blank the key's last column and row.
-    EXPECT_EQ(count_colour(run.screen, cell_x(7), cell_y(7), cell_x(7) + 49, cell_y(7) + 49, fixture::key_colour), 49 * 49);
+    EXPECT_EQ(count_colour(run.screen, cell_x(7), cell_y(7), cell_x(7) + 49, cell_y(7) + 49, fixture::key_colour),
+              49 * 49);
     EXPECT_EQ(get_pixel(run.screen, at(507, 468)), 10);
     EXPECT_EQ(get_pixel(run.screen, at(527, 468)), 0);
     // No tank until the first move.
@@ -170,8 +172,8 @@ TEST(SaveSlots, ASaveThatCannotBeWrittenFailsWithDiskFullNamingThePlayersFile) {
 // the spot, or with that step failing. After the next start the slot is
 // the old one or the new one, both files of it, and nothing of ours is left.
 TEST(SaveSlots, ASaveStoppedAtAnyStepLeavesTheOldSlotOrTheNewOneWhole) {
-    const SavedGame old_slot{.room = 12, .tank_y = 100, .tank_x = 200, .keys = {2, 3, 1, 2}, .strength = 97,
-                             .destroyed_rooms = {12, 40}};
+    const SavedGame old_slot{
+        .room = 12, .tank_y = 100, .tank_x = 200, .keys = {2, 3, 1, 2}, .strength = 97, .destroyed_rooms = {12, 40}};
     const std::vector<std::string> old_lines = numbers({12, 100, 200, 2, 3, 1, 2, 97});
     const std::vector<std::string> new_lines = numbers({55, 70, 75, 1, 1, 1, 1, 123});
     for (const Stop stop : {Stop::kill, Stop::failure}) {
@@ -184,9 +186,8 @@ TEST(SaveSlots, ASaveStoppedAtAnyStepLeavesTheOldSlotOrTheNewOneWhole) {
             write_game_pictures(1);
             write_saved_game(1, old_slot);
             const std::vector<int> old_orbs = saved_orb_table(1);
-            const bool stopped = run_stopped_at_step(stop, step, [] {
-                run_game(1, start_new_game() + quit_and_answer("y") + wait_polls(3));
-            });
+            const bool stopped = run_stopped_at_step(
+                stop, step, [] { run_game(1, start_new_game() + quit_and_answer("y") + wait_polls(3)); });
             finish_interrupted_writes();  // the next start
             const std::vector<std::string> lines = saved_lines(1);
             const std::vector<int> orbs = saved_orb_table(1);

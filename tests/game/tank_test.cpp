@@ -19,16 +19,17 @@ protected:
     void SetUp() override { write_game_pictures(1); }
     static std::vector<std::string> numbers(int room, int y, int x, std::array<int, 4> keys, int strength) {
         std::vector<std::string> lines;
-        for (int value : {room, y, x, keys[0], keys[1], keys[2], keys[3], strength}) lines.push_back(std::to_string(value));
+        for (int value : {room, y, x, keys[0], keys[1], keys[2], keys[3], strength})
+            lines.push_back(std::to_string(value));
         return lines;
     }
 };
 
 struct WallCase {
     const char* name;
-    int code;                  // in cell (4, 2), below the tank's way down
+    int code;                   // in cell (4, 2), below the tank's way down
     const char* black_picture;  // this picture drawn black, or none
-    int expected_y;            // after 20 ticks
+    int expected_y;             // after 20 ticks
 };
 
 class WallTest : public TankTest, public ::testing::WithParamInterface<WallCase> {};
@@ -64,8 +65,8 @@ TEST_F(TankTest, StartRoomOverlayStopsTheTankLikeAWall) {
 TEST_F(TankTest, BlockedMoveStillTurnsTheTank) {
     // Moving right, then down against the wall below: the tank stays but faces down.
     write_game_room(1, 55, {{3, 2, 1}});
-    const HeadlessRun run = run_game(1, start_new_game() + key_line("right") + wait_ticks(1) + key_line("down") +
-                                            wait_ticks(1));
+    const HeadlessRun run =
+        run_game(1, start_new_game() + key_line("right") + wait_ticks(1) + key_line("down") + wait_ticks(1));
     EXPECT_EQ(count_colour(run.screen, 79, 70, 119, 110, fixture::tank_south_colour), 41 * 41);
 }
 
@@ -259,9 +260,9 @@ INSTANTIATE_TEST_SUITE_P(Edges, CrossingTest,
 
 struct DoorwayCase {
     const char* name;
-    int doorway_code;         // cell (4, 12) of room 45, the opening to room 46 under a wall at (3, 12)
-    int tank_y;               // the tank drives along row 4, whose cells start at y 165
-    std::string back_in_45;   // from the first read of a tick, the tank at x 574 on its way back
+    int doorway_code;        // cell (4, 12) of room 45, the opening to room 46 under a wall at (3, 12)
+    int tank_y;              // the tank drives along row 4, whose cells start at y 165
+    std::string back_in_45;  // from the first read of a tick, the tank at x 574 on its way back
     int expected_y, expected_x;
     int k1;
 };
@@ -293,7 +294,8 @@ TEST_P(DoorwayTest, AnOpenedDoorsCellIsNarrowerOnceItsRoomIsEnteredAgain) {
 INSTANTIATE_TEST_SUITE_P(
     Doorways, DoorwayTest,
     ::testing::Values(DoorwayCase{"floor_at_the_rows_top", 0, 165, key_line("left") + wait_ticks(10), 165, 534, 2},
-                      DoorwayCase{"opened_door_at_the_rows_top", 2, 165, key_line("left") + wait_ticks(10), 165, 574, 3},
+                      DoorwayCase{"opened_door_at_the_rows_top", 2, 165, key_line("left") + wait_ticks(10), 165, 574,
+                                  3},
                       DoorwayCase{"opened_door_a_step_lower", 2, 169, key_line("left") + wait_ticks(10), 169, 534, 3},
                       // Stopped at the first step, then one step aside frees the tank.
                       DoorwayCase{"opened_door_then_a_step_down", 2, 165,
@@ -337,8 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Two keys in one tick: the first is the command, the second is lost.
         CommandCase{"second_key_of_a_tick_lost", key_line("right up") + wait_ticks(2), 70, 83},
         // The pause waits for a new key and leaves it queued as the next command.
-        CommandCase{"pause_then_arrow", key_line("p") + wait_ticks(1) + wait_polls(10) + key_line("right") +
-                                            wait_polls(1) + wait_ticks(3),
+        CommandCase{"pause_then_arrow",
+                    key_line("p") + wait_ticks(1) + wait_polls(10) + key_line("right") + wait_polls(1) + wait_ticks(3),
                     70, 87},
         CommandCase{"speed_and_debug_keys_do_not_move", key_line("s") + wait_ticks(2) + key_line("G") + wait_ticks(2),
                     70, 75}),

@@ -90,8 +90,8 @@ TEST_P(TitleTest, StoryScreensShowTheEpisodesTexts) {
 }
 
 TEST_P(TitleTest, AfterTheStoryTheTitleLineIsLightCyanAndWaitsAgain) {
-    const HeadlessRun run =
-        run_game(episode(), key_line("3") + wait_polls(3) + key_line("space") + wait_polls(3) + key_line("space") + wait_polls(3));
+    const HeadlessRun run = run_game(episode(), key_line("3") + wait_polls(3) + key_line("space") + wait_polls(3) +
+                                                    key_line("space") + wait_polls(3));
     ASSERT_EQ(run.status, exit_script_ended);
     EXPECT_EQ(run.screen.cell(26, 30).colour, 11);
     EXPECT_FALSE(menu_shown(run.screen));

@@ -75,7 +75,8 @@ TEST(CommandLine, HelpAndVersionAnswerAndEnd) {
 
 TEST(CommandLine, RefusesWhatItDoesNotTakeInOneLine) {
     const std::vector<std::vector<const char*>> bad = {
-        {"4"}, {"0"}, {"12"}, {"play"}, {"1", "2"}, {"2", "edit"}, {"edit", "convert"}, {"edit", "--fullscreen"}, {"-x"}};
+        {"4"}, {"0"}, {"12"}, {"play"}, {"1", "2"}, {"2", "edit"}, {"edit", "convert"}, {"edit", "--fullscreen"},
+        {"-x"}};
     for (const auto& arguments : bad) {
         const Read r = read(arguments);
         EXPECT_FALSE(r.launch.run) << arguments.front();
@@ -110,10 +111,13 @@ TEST(PlayerFolder, NamesTheVariableItIgnoresOrMisses) {
         {"", "/home/p", {}, ""},
         {"data", "/home/p", {"XDG_DATA_HOME \"data\" is not an absolute path: ignored, as the XDG rules say"}, ""},
         {nullptr, nullptr, {}, "no folder for the player's files: XDG_DATA_HOME is not set and HOME is not set"},
-        {"data", nullptr,
+        {"data",
+         nullptr,
          {"XDG_DATA_HOME \"data\" is not an absolute path: ignored, as the XDG rules say"},
          "no folder for the player's files: XDG_DATA_HOME is not an absolute path and HOME is not set"},
-        {nullptr, "home/p", {},
+        {nullptr,
+         "home/p",
+         {},
          "no folder for the player's files: XDG_DATA_HOME is not set and HOME \"home/p\" is not an absolute path"},
     };
     for (const Case& c : cases) {
@@ -125,7 +129,9 @@ TEST(PlayerFolder, NamesTheVariableItIgnoresOrMisses) {
 }
 
 TEST(Messages, ShowControlCharactersAsQuestionMarks) {
-    EXPECT_EQ(printable("cannot make the folder \"/a\nb\tc\x7f\x01" "d\": x"), "cannot make the folder \"/a?b?c??d\": x");
+    EXPECT_EQ(printable("cannot make the folder \"/a\nb\tc\x7f\x01"
+                        "d\": x"),
+              "cannot make the folder \"/a?b?c??d\": x");
     EXPECT_EQ(printable("caf\xc3\xa9"), "caf\xc3\xa9") << "only control characters change";
 }
 

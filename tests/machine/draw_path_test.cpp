@@ -11,9 +11,9 @@
 
 namespace {
 
+using krz::at;
 using krz::test::failure_of;
 using krz::test::screen_in;
-using krz::at;
 
 struct Pixel {
     int x, y, colour;
@@ -156,8 +156,8 @@ TEST(DrawPath, OffScreenMovesAreClipped) {
 }
 
 TEST(DrawPath, BadCommandsAndScalesFail) {
-    const char* bad[] = {"x", "c16", "c-1", "s0", "s256", "m10", "m10,", "m,10", "r", "c", "bm 5;5",
-                         "u-", "q5", "n r5", "r5 ta", "s", "bm 1 2"};
+    const char* bad[] = {"x", "c16",    "c-1", "s0", "s256", "m10",   "m10,", "m,10",  "r",
+                         "c", "bm 5;5", "u-",  "q5", "n r5", "r5 ta", "s",    "bm 1 2"};
     for (const char* commands : bad) {
         krz::Screen screen = screen_in(12);
         EXPECT_EQ(failure_of([&] { krz::draw_path(screen, commands); }), "Illegal function call in draw_path")

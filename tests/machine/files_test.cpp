@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "machine/files.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -7,7 +9,6 @@
 #include <filesystem>
 
 #include "machine/failure.h"
-#include "machine/files.h"
 #include "tests/support/headless.h"
 
 namespace krz {
@@ -147,11 +148,11 @@ TEST(ReadNumbers, TheFormsOfANumberFile) {
         {"1\r\n-2\r\n3\r\n", 3, {1, -2, 3}},
         {"1,2,3", 3, {1, 2, 3}},
         {"  7 \n\t8\n", 2, {7, 8}},
-        {"4\n\n\r\n5", 2, {4, 5}},        // blank lines are skipped
-        {"9", 1, {9}},                    // the end of the file ends the last number
-        {"1\r\n2\r\n3\r\n", 2, {1, 2}},   // more than asked for is fine
-        {"2.5\r\n3.5\r\n", 2, {2, 4}},    // whole numbers, halves to even
-        {"12abc\r\nxyz\r\n", 2, {12, 0}}, // the leading number, 0 when there is none
+        {"4\n\n\r\n5", 2, {4, 5}},         // blank lines are skipped
+        {"9", 1, {9}},                     // the end of the file ends the last number
+        {"1\r\n2\r\n3\r\n", 2, {1, 2}},    // more than asked for is fine
+        {"2.5\r\n3.5\r\n", 2, {2, 4}},     // whole numbers, halves to even
+        {"12abc\r\nxyz\r\n", 2, {12, 0}},  // the leading number, 0 when there is none
         {"99999999999\r\n", 1, {2147483647}},
         {"", 0, {}},
     };
@@ -285,8 +286,12 @@ TEST(WholeFileWrites, NamesOfAnyLegalLengthAreWrittenAndLongerOnesAreBadNames) {
         std::size_t length;
         std::string_view failure;  // "" when it is written
     };
-    const Case cases[] = {{244, ""}, {245, ""}, {250, ""}, {255, ""},
-                          {256, failure_text::bad_file_name}, {1000, failure_text::bad_file_name}};
+    const Case cases[] = {{244, ""},
+                          {245, ""},
+                          {250, ""},
+                          {255, ""},
+                          {256, failure_text::bad_file_name},
+                          {1000, failure_text::bad_file_name}};
     const std::int64_t numbers[] = {7, -3};
     std::vector<std::uint8_t> storage(4, 5);
     for (const Case& c : cases) {
@@ -357,11 +362,16 @@ TEST(ImageFile, LoadShapes) {
         std::string_view what;
         std::vector<std::uint8_t> file;
         std::size_t storage;
-        std::string_view failure;             // "" when it loads
-        std::vector<std::uint8_t> stored;     // the storage afterwards
+        std::string_view failure;          // "" when it loads
+        std::vector<std::uint8_t> stored;  // the storage afterwards
     };
     auto header = [](std::uint16_t length) {
-        return std::vector<std::uint8_t>{0xFD, 0x12, 0x34, 0x56, 0x78, static_cast<std::uint8_t>(length & 0xFF),
+        return std::vector<std::uint8_t>{0xFD,
+                                         0x12,
+                                         0x34,
+                                         0x56,
+                                         0x78,
+                                         static_cast<std::uint8_t>(length & 0xFF),
                                          static_cast<std::uint8_t>(length >> 8)};
     };
     auto with = [](std::vector<std::uint8_t> bytes, std::vector<std::uint8_t> more) {
@@ -458,8 +468,8 @@ TEST(Files, NamesThatAreNotBareFileNamesAreRefusedAndTouchNothing) {
     std::vector<std::uint8_t> storage(8);
     const std::int64_t numbers[] = {1};
     const std::string bad_file_name(failure_text::bad_file_name);
-    const std::string names[] = {"../escaped", "/tmp/krz-escaped", "sub/file", "", ".", "..",
-                                 std::string("nul\0inside", 11)};
+    const std::string names[] = {
+        "../escaped", "/tmp/krz-escaped", "sub/file", "", ".", "..", std::string("nul\0inside", 11)};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         EXPECT_EQ(failure_of([&] { open_records(name); }).first, bad_file_name);

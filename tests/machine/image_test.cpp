@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "episode/picture.h"
-#include "tests/support/headless.h"
 #include "tests/machine/screen_fixtures.h"
+#include "tests/support/headless.h"
 
 namespace {
 
-using krz::test::failure_of;
-using krz::test::screen_in;
 using krz::Action;
 using krz::at;
+using krz::test::failure_of;
+using krz::test::screen_in;
 
 // A screen of random colours, the same for the same seed.
 krz::Screen noisy_screen(int mode, unsigned seed) {
@@ -72,9 +72,8 @@ TEST(GetImage, PlanarLayoutOfANinePixelWideCapture) {
     krz::ImageStorage storage(10);
     krz::get_image(screen, at(100, 50), at(108, 51), storage);
     const std::vector<std::uint8_t> expected = {
-        9, 0, 2, 0,
-        0x80, 0x00, 0x00, 0x80, 0x80, 0x00, 0x80, 0x00,  // row 0: planes 0..3, two bytes each
-        0x40, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0x00,  // row 1
+        9,    0,    2,    0,    0x80, 0x00, 0x00, 0x80, 0x80, 0x00, 0x80, 0x00,  // row 0: planes 0..3, two bytes each
+        0x40, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0x00,                          // row 1
     };
     EXPECT_EQ(std::vector<std::uint8_t>(storage.bytes().begin(), storage.bytes().end()), expected);
     EXPECT_EQ(screen.pen_x, 108);
@@ -105,8 +104,8 @@ TEST(PutImage, EachActionCombinesColourIndices) {
     const struct {
         Action action;
         int result;
-    } cases[] = {{Action::Or, s | b}, {Action::And, s & b}, {Action::Preset, ~b & 15}, {Action::Pset, b},
-                 {Action::Xor, s ^ b}};
+    } cases[] = {
+        {Action::Or, s | b}, {Action::And, s & b}, {Action::Preset, ~b & 15}, {Action::Pset, b}, {Action::Xor, s ^ b}};
     for (const auto& c : cases) {
         krz::Screen screen = screen_in(12);
         krz::fill_box(screen, at(10, 10), at(29, 12), b);
@@ -126,8 +125,8 @@ TEST(GetAndPut, CaptureThenPsetReproducesAnyRectangle) {
     const krz::Screen source = noisy_screen(12, 7);
     const struct {
         int x, y, w, h;
-    } rectangles[] = {{0, 0, 1, 1}, {3, 5, 7, 2}, {1, 1, 8, 8}, {13, 2, 9, 4}, {5, 5, 17, 3}, {100, 40, 50, 50},
-                      {0, 0, 640, 480}, {639, 479, 1, 1}, {631, 0, 9, 480}, {17, 300, 63, 11}};
+    } rectangles[] = {{0, 0, 1, 1},      {3, 5, 7, 2},     {1, 1, 8, 8},     {13, 2, 9, 4},    {5, 5, 17, 3},
+                      {100, 40, 50, 50}, {0, 0, 640, 480}, {639, 479, 1, 1}, {631, 0, 9, 480}, {17, 300, 63, 11}};
     for (const auto& r : rectangles) {
         krz::Screen screen = source;
         krz::ImageStorage storage(krz::block_size(r.w, r.h) / 2 + 1);
@@ -212,7 +211,7 @@ TEST(PutImage, TheWholeBlockMustLieOnTheScreen) {
 TEST(PutImage, NeverReadsBeyondTheGivenBytes) {
     krz::Screen screen = screen_in(12);
     std::vector<std::uint8_t> block = {50, 0, 50, 0};  // says 50 x 50 (1404 bytes) ...
-    block.resize(100);                                  // ... but holds 100
+    block.resize(100);                                 // ... but holds 100
     EXPECT_EQ(failure_of([&] { krz::put_image(screen, at(0, 0), block, Action::Pset); }),
               "Illegal function call in put_image");
     const std::vector<std::uint8_t> stub = {1, 0};

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "machine/input.h"
+
 #include <gtest/gtest.h>
 
-#include "machine/input.h"
 #include "machine/machine.h"
 #include "machine/screen.h"
 #include "tests/support/headless.h"
@@ -116,7 +117,8 @@ TEST(InputLine, TheWholeLineFormKeepsEverythingAndStays) {
 }
 
 TEST(InputNumber, NotANumberAsksAgain) {
-    const auto run = run_headless(ask_number, "type 12x\nkey enter\ntype 1,2\nkey enter\nkey enter\ntype  -40 \nkey enter\nwait 40");
+    const auto run =
+        run_headless(ask_number, "type 12x\nkey enter\ntype 1,2\nkey enter\nkey enter\ntype  -40 \nkey enter\nwait 40");
     EXPECT_EQ(number_read, -40);
     EXPECT_EQ(text_row(run.screen, 1), "Left Column  >? 12x");
     EXPECT_EQ(text_row(run.screen, 2), "Redo from start");
@@ -139,7 +141,7 @@ void ask_over_a_picture(Machine& machine) {
 TEST(InputLine, AskedAgainInPlaceNothingOnTheScreenMoves) {
     struct Case {
         std::string_view what;
-        int refused;             // lines of two values typed before the value
+        int refused;  // lines of two values typed before the value
         std::string refused_line;
         int beeps;
     };

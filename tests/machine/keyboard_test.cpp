@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "machine/keyboard.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/headless/headless_driver.h"
-#include "machine/keyboard.h"
 #include "machine/machine.h"
+#include "platform/headless/headless_driver.h"
 
 namespace krz {
 namespace {

@@ -39,11 +39,10 @@ TEST(ParseNumber, AcceptsOnlyOneNumberBetweenBlanks) {
         const char* text;
         std::optional<double> value;
     } cases[] = {
-        {"12", 12.0},      {"  12  ", 12.0},  {"-3.5", -3.5},     {"+5", 5.0},
-        {".5", 0.5},       {"7.", 7.0},       {"1e3", 1000.0},    {"2D2", 200.0},
-        {"\t4", 4.0},      {"", std::nullopt}, {"   ", std::nullopt}, {"12a", std::nullopt},
-        {"1,2", std::nullopt}, {".", std::nullopt}, {"-", std::nullopt}, {"1 2", std::nullopt},
-        {"1e", std::nullopt}, {"abc", std::nullopt},
+        {"12", 12.0},          {"  12  ", 12.0},      {"-3.5", -3.5},        {"+5", 5.0},         {".5", 0.5},
+        {"7.", 7.0},           {"1e3", 1000.0},       {"2D2", 200.0},        {"\t4", 4.0},        {"", std::nullopt},
+        {"   ", std::nullopt}, {"12a", std::nullopt}, {"1,2", std::nullopt}, {".", std::nullopt}, {"-", std::nullopt},
+        {"1 2", std::nullopt}, {"1e", std::nullopt},  {"abc", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(krz::parse_number(c.text), c.value) << '"' << c.text << '"';

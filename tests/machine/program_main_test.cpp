@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "machine/program_main.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -8,13 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_driver.h"
 #include "machine/failure.h"
 #include "machine/files.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
-#include "machine/program_main.h"
 #include "machine/screen.h"
+#include "platform/headless/headless_driver.h"
 #include "tests/support/headless.h"
 
 namespace krz {
@@ -22,8 +23,8 @@ namespace {
 
 using test::read_text;
 using test::run_headless;
-using test::text_row;
 using test::ScratchDir;
+using test::text_row;
 
 void reads_a_missing_file(Machine& machine) {
     print_text(machine.screen, "loading");
@@ -98,7 +99,8 @@ TEST(ProgramMain, TellsTheDriverTheLineOfTheFailureThatEndedTheProgram) {
     };
     const Case cases[] = {
         {"a missing file", reads_a_missing_file, {"File not found in savegame.001"}},
-        {"a stop with its reason", [](Machine& m) { stop_program(m, "Not a GIF"); },
+        {"a stop with its reason",
+         [](Machine& m) { stop_program(m, "Not a GIF"); },
          {"Not a GIF: STOP in stop_program"}},
         {"an end of its own", [](Machine& m) { end_program(m); }, {}},
         {"a script run out", [](Machine& m) { read_key(m); }, {}},
@@ -147,10 +149,25 @@ TEST(RunOnDriver, AProgramThatEndsItselfGivesTheDisplayBackToTheConsole) {
         int mode_at_shut_down;  // what the driver is left to show
     };
     const Case cases[] = {
-        {"end_program", [](Machine& m) { set_screen_mode(m.screen, 9); end_program(m); }, exit_ended, 9, 0},
+        {"end_program",
+         [](Machine& m) {
+             set_screen_mode(m.screen, 9);
+             end_program(m);
+         },
+         exit_ended, 9, 0},
         {"returns", [](Machine& m) { set_screen_mode(m.screen, 12); }, exit_ended, 12, 0},
-        {"script runs out", [](Machine& m) { set_screen_mode(m.screen, 7); wait_key(m); }, exit_script_ended, 7, 7},
-        {"failure", [](Machine& m) { set_screen_mode(m.screen, 7); stop_program(m); }, exit_failed, 7, 7},
+        {"script runs out",
+         [](Machine& m) {
+             set_screen_mode(m.screen, 7);
+             wait_key(m);
+         },
+         exit_script_ended, 7, 7},
+        {"failure",
+         [](Machine& m) {
+             set_screen_mode(m.screen, 7);
+             stop_program(m);
+         },
+         exit_failed, 7, 7},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "machine/random.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
-
-#include "machine/random.h"
 
 namespace krz {
 namespace {

@@ -10,13 +10,12 @@
 
 #include "tests/machine/screen_fixtures.h"
 
-
 namespace {
 
-using krz::test::failure_of;
-using krz::test::screen_in;
 using krz::at;
 using krz::step;
+using krz::test::failure_of;
+using krz::test::screen_in;
 
 // Every pixel of the given colour, as (x, y) pairs in reading order.
 std::vector<std::pair<int, int>> pixels_of(const krz::Screen& screen, int colour) {
@@ -159,8 +158,8 @@ TEST(DrawLine, BothEndsDrawnAndPenOnTheSecondPoint) {
     const struct {
         int x1, y1, x2, y2;
     } lines[] = {
-        {10, 10, 20, 10}, {20, 10, 10, 10}, {5, 5, 5, 40}, {0, 0, 30, 30},
-        {30, 0, 0, 30},   {7, 3, 60, 20},   {60, 20, 7, 3}, {100, 100, 103, 140}, {3, 3, 3, 3},
+        {10, 10, 20, 10}, {20, 10, 10, 10}, {5, 5, 5, 40},        {0, 0, 30, 30}, {30, 0, 0, 30},
+        {7, 3, 60, 20},   {60, 20, 7, 3},   {100, 100, 103, 140}, {3, 3, 3, 3},
     };
     for (const auto& l : lines) {
         krz::Screen screen = screen_in(12);
@@ -183,9 +182,7 @@ TEST(DrawLine, BothEndsDrawnAndPenOnTheSecondPoint) {
 TEST(DrawLine, OffScreenPartsAreClippedNotShifted) {
     // A line that starts 100 pixels left of the screen shows exactly the
     // pixels of the same line drawn 100 pixels further right, moved back.
-    const struct {
-        int x1, y1, x2, y2;
-    } lines[] = {{-100, 50, 100, 150}, {-100, 300, 300, 10}, {-100, 0, -20, 479}};
+    const struct { int x1, y1, x2, y2; } lines[] = {{-100, 50, 100, 150}, {-100, 300, 300, 10}, {-100, 0, -20, 479}};
     for (const auto& l : lines) {
         krz::Screen clipped = screen_in(12);
         krz::draw_line(clipped, at(l.x1, l.y1), at(l.x2, l.y2), 3);
@@ -223,8 +220,8 @@ TEST(FillBox, CornersInEitherOrderAndClipped) {
         int x1, y1, x2, y2;
         std::size_t pixels;
     } boxes[] = {
-        {10, 10, 19, 14, 50}, {19, 14, 10, 10, 50}, {19, 10, 10, 14, 50},
-        {-10, -10, 4, 4, 25}, {630, 470, 700, 900, 100}, {-5, 5, -1, 9, 0}, {0, 0, 639, 479, 640u * 480u},
+        {10, 10, 19, 14, 50},      {19, 14, 10, 10, 50}, {19, 10, 10, 14, 50},          {-10, -10, 4, 4, 25},
+        {630, 470, 700, 900, 100}, {-5, 5, -1, 9, 0},    {0, 0, 639, 479, 640u * 480u},
     };
     for (const auto& b : boxes) {
         krz::Screen screen = screen_in(12);
@@ -258,7 +255,7 @@ TEST(Pixels, GetPixelOutsideGivesMinusOneAndKeepsThePen) {
         krz::Point point;
         int colour;
     } probes[] = {{at(639, 479), 13}, {at(640, 479), -1}, {at(639, 480), -1}, {at(-1, 0), -1},
-                  {at(0, -1), -1},     {step(0, 0), 13},   {step(1, 0), -1},  {step(-639, -479), 0}};
+                  {at(0, -1), -1},    {step(0, 0), 13},   {step(1, 0), -1},   {step(-639, -479), 0}};
     for (const auto& p : probes) {
         EXPECT_EQ(krz::get_pixel(screen, p.point), p.colour) << p.point.x << "," << p.point.y;
         EXPECT_EQ(screen.pen_x, 639);
@@ -280,9 +277,9 @@ TEST(Palette, SixBitEgaValues) {
         int value;
         krz::Rgb rgb;
     } cases[] = {
-        {0, {0x00, 0x00, 0x00}},  {1, {0x00, 0x00, 0xAA}},  {2, {0x00, 0xAA, 0x00}},  {4, {0xAA, 0x00, 0x00}},
-        {8, {0x00, 0x00, 0x55}},  {9, {0x00, 0x00, 0xFF}},  {20, {0xAA, 0x55, 0x00}}, {56, {0x55, 0x55, 0x55}},
-        {7, {0xAA, 0xAA, 0xAA}},  {63, {0xFF, 0xFF, 0xFF}}, {62, {0xFF, 0xFF, 0x55}}, {36, {0xFF, 0x00, 0x00}},
+        {0, {0x00, 0x00, 0x00}}, {1, {0x00, 0x00, 0xAA}},  {2, {0x00, 0xAA, 0x00}},  {4, {0xAA, 0x00, 0x00}},
+        {8, {0x00, 0x00, 0x55}}, {9, {0x00, 0x00, 0xFF}},  {20, {0xAA, 0x55, 0x00}}, {56, {0x55, 0x55, 0x55}},
+        {7, {0xAA, 0xAA, 0xAA}}, {63, {0xFF, 0xFF, 0xFF}}, {62, {0xFF, 0xFF, 0x55}}, {36, {0xFF, 0x00, 0x00}},
     };
     for (const auto& c : cases) EXPECT_EQ(krz::ega_colour(c.value), c.rgb) << c.value;
 }

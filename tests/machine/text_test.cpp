@@ -122,8 +122,8 @@ TEST(NewLine, MovesDownAboveTheBottomRow) {
 TEST(NextZone, MovesToTheNextPrintZone) {
     const struct {
         int from, to_row, to_column;
-    } cases[] = {{1, 1, 15}, {14, 1, 15}, {15, 1, 29}, {28, 1, 29}, {29, 1, 43}, {42, 1, 43},
-                 {43, 1, 57}, {56, 1, 57}, {57, 2, 1}, {70, 2, 1}, {80, 2, 1}};
+    } cases[] = {{1, 1, 15},  {14, 1, 15}, {15, 1, 29}, {28, 1, 29}, {29, 1, 43}, {42, 1, 43},
+                 {43, 1, 57}, {56, 1, 57}, {57, 2, 1},  {70, 2, 1},  {80, 2, 1}};
     for (const auto& c : cases) {
         krz::Screen screen = screen_in(12);
         krz::locate(screen, 1, c.from);
@@ -196,9 +196,9 @@ TEST(Locate, OnlyInsideTheGrid) {
         int mode, row, column;
         bool valid;
     } cases[] = {
-        {12, 30, 80, true}, {12, 31, 1, false}, {12, 0, 1, false}, {12, 1, 81, false}, {12, 1, 0, false},
-        {9, 25, 80, true},  {9, 26, 1, false},  {7, 25, 40, true}, {7, 1, 41, false},  {0, 25, 80, true},
-        {0, 26, 80, false},
+        {12, 30, 80, true}, {12, 31, 1, false}, {12, 0, 1, false},  {12, 1, 81, false},
+        {12, 1, 0, false},  {9, 25, 80, true},  {9, 26, 1, false},  {7, 25, 40, true},
+        {7, 1, 41, false},  {0, 25, 80, true},  {0, 26, 80, false},
     };
     for (const auto& c : cases) {
         krz::Screen screen = screen_in(c.mode);

@@ -2,13 +2,14 @@
 // The program's side of the window module's edge: what the module's side
 // caught comes back as the exception the program's frames expect.
 
+#include "platform/native/edge_driver.h"
+
 #include <gtest/gtest.h>
 
 #include <new>
 
 #include "machine/failure.h"
 #include "machine/machine.h"
-#include "platform/native/edge_driver.h"
 
 namespace krz {
 namespace {

@@ -31,7 +31,9 @@ TEST(FailureBox, ShowsTheProgramAndItsFailureLineOnlyWithoutATerminal) {
     };
     const Case cases[] = {
         {"krzedit", "File not found in key01.002", true, {{"Korvanth", "krzedit: File not found in key01.002"}}},
-        {"korvanth", "cannot make the folder \"/x/korvanth/episode1\": Not a directory", true,
+        {"korvanth",
+         "cannot make the folder \"/x/korvanth/episode1\": Not a directory",
+         true,
          {{"Korvanth", "korvanth: cannot make the folder \"/x/korvanth/episode1\": Not a directory"}}},
         {"krzedit", "File not found in key01.002", false, {}},  // the terminal has the line
         {"krz1", "", true, {}},

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/headless/headless_driver.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <filesystem>
 
-#include "platform/headless/headless_driver.h"
 #include "machine/failure.h"
 #include "machine/font.h"
 #include "machine/keyboard.h"
@@ -60,11 +61,20 @@ TEST(KeyOfName, NamesAndSingleCharactersGiveKeysAndNothingElseDoes) {
         std::string key;
     };
     const Case cases[] = {
-        {"up", true, key::up},   {"PgDn", true, key::page_down}, {"f10", true, key::function(10)},
-        {"q", true, "q"},        {"Q", true, "Q"},               {" ", true, " "},
-        {"é", true, "\x82"},     {"\t", true, key::tab},         {"€", false, ""},
-        {"\x01", false, ""},     {"", false, ""},                {"f11", false, ""},
-        {"ab", false, ""},       {"\xC3", false, ""},
+        {"up", true, key::up},
+        {"PgDn", true, key::page_down},
+        {"f10", true, key::function(10)},
+        {"q", true, "q"},
+        {"Q", true, "Q"},
+        {" ", true, " "},
+        {"é", true, "\x82"},
+        {"\t", true, key::tab},
+        {"€", false, ""},
+        {"\x01", false, ""},
+        {"", false, ""},
+        {"f11", false, ""},
+        {"ab", false, ""},
+        {"\xC3", false, ""},
     };
     for (const Case& c : cases) {
         std::string key;
@@ -129,7 +139,7 @@ TEST(ParseScript, ABadLineIsNamedByItsNumber) {
         {"type \x01", "line 1:"},
         {"type \xff\xfe", "line 1:"},  // not UTF-8
         {"type \xe2\x82", "line 1:"},  // cut short
-        {"type 日本", "line 1:"},        // no code page 437 character
+        {"type 日本", "line 1:"},      // no code page 437 character
         {"ok\n", "line 1:"},
     };
     for (const Case& c : cases) {
@@ -143,8 +153,8 @@ TEST(ParseScript, AnyBytesGiveAScriptOrAnError) {
     // Deterministic noise from a small generator, biased towards script words.
     std::uint32_t state = 12345;
     auto next = [&state] { return state = state * 1103515245u + 12345u, state >> 16; };
-    const std::string_view pieces[] = {"type ", "key ", "wait ", "shot ", "text ", "end", "\n", "#", " ", "f1",
-                                       "enter", "9", "-", "\xC3", "\xA9", "\xFF", "\r", "\t", "\0"};
+    const std::string_view pieces[] = {"type ", "key ", "wait ", "shot ", "text ", "end",  "\n", "#",  " ", "f1",
+                                       "enter", "9",    "-",     "\xC3",  "\xA9",  "\xFF", "\r", "\t", "\0"};
     for (int round = 0; round < 2000; ++round) {
         std::string text;
         const auto length = next() % 40;
@@ -228,7 +238,8 @@ void draw_and_wait(Machine& machine) {
     print_text(machine.screen, "Tanks \xFE");
     for (;;) {
         const std::string key = read_key(machine);
-        if (key == "c") set_palette(machine.screen, std::array<int, 16>{0, 1, 2, 3, 1, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63});
+        if (key == "c")
+            set_palette(machine.screen, std::array<int, 16>{0, 1, 2, 3, 1, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63});
         if (key == "q") end_program(machine);
         if (key == "b") beep(machine);
     }
@@ -241,7 +252,8 @@ TEST(HeadlessRun, TwoRunsOfOneScriptGiveIdenticalFiles) {
     EXPECT_EQ(first.status, exit_script_ended);
     const auto png = read_file("a.png");
     ASSERT_GT(png.size(), 8u);
-    EXPECT_EQ(std::vector<std::uint8_t>(png.begin(), png.begin() + 4), (std::vector<std::uint8_t>{0x89, 'P', 'N', 'G'}));
+    EXPECT_EQ(std::vector<std::uint8_t>(png.begin(), png.begin() + 4),
+              (std::vector<std::uint8_t>{0x89, 'P', 'N', 'G'}));
     EXPECT_EQ(png, read_file("b.png"));
     EXPECT_EQ(read_file("c.png"), read_file("d.png"));
     EXPECT_NE(png, read_file("c.png"));  // the palette is part of the picture
@@ -251,8 +263,18 @@ TEST(HeadlessRun, TwoRunsOfOneScriptGiveIdenticalFiles) {
 TEST(HeadlessRun, PngHasTheModesOwnSize) {
     test::ScratchDir scratch;
     run_headless(draw_and_wait, "wait 1\nshot g.png\n");
-    run_headless([](Machine& m) { print_text(m.screen, "x"); read_key(m); }, "shot console.png\n");
-    run_headless([](Machine& m) { set_screen_mode(m.screen, 7); read_key(m); }, "shot low.png\n");
+    run_headless(
+        [](Machine& m) {
+            print_text(m.screen, "x");
+            read_key(m);
+        },
+        "shot console.png\n");
+    run_headless(
+        [](Machine& m) {
+            set_screen_mode(m.screen, 7);
+            read_key(m);
+        },
+        "shot low.png\n");
     // Width and height are the big-endian words at bytes 16 and 20 of the IHDR.
     auto size_of = [](const std::vector<std::uint8_t>& png) {
         auto word = [&](std::size_t at) { return png[at] << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3]; };
@@ -268,7 +290,8 @@ struct Decoded {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgb;
     Rgb at(int x, int y) const {
-        const auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+        const auto i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
         return {rgb[i], rgb[i + 1], rgb[i + 2]};
     }
 };

@@ -3,13 +3,14 @@
 // reads twice a tick loses none, a held key does not pile up, and a program
 // that only polls gets every key in order.
 
+#include "platform/base/key_hold.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "machine/keyboard.h"
-#include "platform/base/key_hold.h"
 
 namespace krz {
 namespace {

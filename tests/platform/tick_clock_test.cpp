@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The beat of paced ticks the window and web drivers share.
 
+#include "platform/base/tick_clock.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "platform/base/tick_clock.h"
 
 namespace krz {
 namespace {

@@ -8,6 +8,8 @@
 // look at and type into; WaitsForAKey is the program scripts/measure_cpu.sh
 // measures when no game is built.
 
+#include "platform/window/window_driver.h"
+
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -25,17 +27,16 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless/headless_driver.h"
-#include "platform/window/window_controller.h"
-#include "platform/window/window_driver.h"
-#include "platform/window/window_keys.h"
-#include "platform/base/window_picture.h"
 #include "machine/failure.h"
 #include "machine/font.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "machine/program_main.h"
 #include "machine/screen.h"
+#include "platform/base/window_picture.h"
+#include "platform/headless/headless_driver.h"
+#include "platform/window/window_controller.h"
+#include "platform/window/window_keys.h"
 #include "tests/support/display.h"
 #include "tests/support/headless.h"
 
@@ -121,18 +122,22 @@ TEST(WindowKeys, TypedTextBecomesCodePage437Keys) {
         {"a", "a"},
         {"A", "A"},
         {"Az 9", "Az 9"},
-        {"\xc3\xa9", "\x82"},          // é
-        {"\xc3\x9f", "\xe1"},          // ß
+        {"\xc3\xa9", "\x82"},              // é
+        {"\xc3\x9f", "\xe1"},              // ß
         {"\xc3\xa4\xc3\xb6", "\x84\x94"},  // äö, one key each
-        {"\xe2\x82\xac", ""},          // € is not in the code page
-        {"\xe2\x99\xaa", ""},          // ♪ shows glyph 13, which would read as Enter
-        {"\xe2\x8c\x82", ""},          // ⌂ shows glyph 127
-        {"\xe2\x96\xa0", "\xfe"},      // ■, the small filled square
-        {"\xff" "a", "a"},             // a stray byte is skipped
-        {"\xc3", ""},                  // a cut sequence is skipped
-        {"\xc0\x80", ""},              // an overlong zero is no character
-        {"\xed\xa0\x80", ""},          // a lone surrogate
-        {"\xf0\x9f\x98\x80" "b", "b"},  // an emoji has no glyph
+        {"\xe2\x82\xac", ""},              // € is not in the code page
+        {"\xe2\x99\xaa", ""},              // ♪ shows glyph 13, which would read as Enter
+        {"\xe2\x8c\x82", ""},              // ⌂ shows glyph 127
+        {"\xe2\x96\xa0", "\xfe"},          // ■, the small filled square
+        {"\xff"
+         "a",
+         "a"},                 // a stray byte is skipped
+        {"\xc3", ""},          // a cut sequence is skipped
+        {"\xc0\x80", ""},      // an overlong zero is no character
+        {"\xed\xa0\x80", ""},  // a lone surrogate
+        {"\xf0\x9f\x98\x80"
+         "b",
+         "b"},  // an emoji has no glyph
     };
     for (const auto& c : cases) EXPECT_EQ(typed_text_keys(c.utf8), c.keys) << "typed: " << c.utf8;
 }
@@ -141,8 +146,8 @@ TEST(WindowKeys, TypedTextBecomesCodePage437Keys) {
 // drops, the other refuses.
 TEST(WindowKeys, TypedTextAndScriptsTypeTheSameKeys) {
     const std::string texts[] = {
-        "Az 9~", "\xc3\xa9\xc3\x9f", "\xe2\x96\xa0", "\xe2\x8c\x82", "\xe2\x99\xaa", "\xe2\x98\xba",
-        "\xe2\x82\xac", "\x7f", "\xc2\xa0",
+        "Az 9~",        "\xc3\xa9\xc3\x9f", "\xe2\x96\xa0", "\xe2\x8c\x82", "\xe2\x99\xaa",
+        "\xe2\x98\xba", "\xe2\x82\xac",     "\x7f",         "\xc2\xa0",
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE("typed: " + text);
@@ -168,12 +173,18 @@ TEST(WindowKeys, TypedTextAndScriptsTypeTheSameKeys) {
 
 TEST(WindowController, ButtonsPressTheKeysTheyStandFor) {
     const std::vector<std::pair<Uint8, std::string>> cases = {
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, key::up},       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, key::down},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, key::left},   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, key::right},
-        {SDL_CONTROLLER_BUTTON_A, " "},                 {SDL_CONTROLLER_BUTTON_START, "p"},
-        {SDL_CONTROLLER_BUTTON_BACK, "q"},              {SDL_CONTROLLER_BUTTON_B, ""},
-        {SDL_CONTROLLER_BUTTON_X, ""},                  {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, ""},
-        {SDL_CONTROLLER_BUTTON_INVALID, ""},            {SDL_CONTROLLER_BUTTON_MAX, ""},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, key::up},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, key::down},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, key::left},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, key::right},
+        {SDL_CONTROLLER_BUTTON_A, " "},
+        {SDL_CONTROLLER_BUTTON_START, "p"},
+        {SDL_CONTROLLER_BUTTON_BACK, "q"},
+        {SDL_CONTROLLER_BUTTON_B, ""},
+        {SDL_CONTROLLER_BUTTON_X, ""},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, ""},
+        {SDL_CONTROLLER_BUTTON_INVALID, ""},
+        {SDL_CONTROLLER_BUTTON_MAX, ""},
     };
     for (const auto& [button, key] : cases) EXPECT_EQ(controller_button_key(button), key) << int(button);
 }
@@ -187,19 +198,19 @@ TEST(WindowController, TheLeftStickPressesAnArrowOnceEachTimeItIsPushedToASide) 
         std::string pressed;
     };
     const std::vector<Step> steps = {
-        {x, 3000, ""},            // resting near the middle
-        {x, 20000, key::right},   // pushed right
-        {x, 32767, ""},           // further right: still the same side
-        {x, 14000, ""},           // between pushed and let go: still held
-        {x, 8000, ""},            // let go
-        {x, 20000, key::right},   // pushed right again
-        {y, -20000, key::up},     // on a slant: the axis moved last chooses
-        {x, 0, ""},               // only up is left, and it was pressed
-        {y, 0, ""},               // back in the middle
+        {x, 3000, ""},           // resting near the middle
+        {x, 20000, key::right},  // pushed right
+        {x, 32767, ""},          // further right: still the same side
+        {x, 14000, ""},          // between pushed and let go: still held
+        {x, 8000, ""},           // let go
+        {x, 20000, key::right},  // pushed right again
+        {y, -20000, key::up},    // on a slant: the axis moved last chooses
+        {x, 0, ""},              // only up is left, and it was pressed
+        {y, 0, ""},              // back in the middle
         {y, 30000, key::down},
-        {y, -30000, key::up},     // straight over to the other side
+        {y, -30000, key::up},  // straight over to the other side
         {x, -30000, key::left},
-        {y, 0, ""},               // still left
+        {y, 0, ""},                               // still left
         {SDL_CONTROLLER_AXIS_RIGHTX, 30000, ""},  // other axes press nothing
         {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000, ""},
     };
@@ -215,18 +226,13 @@ TEST(WindowPicture, LetterboxIsTheLargestWholeMultipleOf640By480) {
         int width, height;
         PixelRect area;
     } cases[] = {
-        {640, 480, {0, 0, 640, 480}},
-        {800, 600, {80, 60, 640, 480}},
-        {1279, 959, {319, 239, 640, 480}},
-        {1280, 960, {0, 0, 1280, 960}},
-        {1920, 1080, {320, 60, 1280, 960}},   // full HD: twice, bars all round
-        {1280, 1024, {0, 32, 1280, 960}},
-        {2560, 1440, {320, 0, 1920, 1440}},
-        {3840, 2160, {640, 120, 2560, 1920}},
-        {640, 2000, {0, 760, 640, 480}},      // a tall window: bars above and below
-        {400, 300, {0, 0, 400, 300}},         // below 640 x 480: the largest 4:3 area
-        {600, 200, {167, 0, 266, 199}},
-        {0, 0, {0, 0, 0, 0}},
+        {640, 480, {0, 0, 640, 480}},         {800, 600, {80, 60, 640, 480}},
+        {1279, 959, {319, 239, 640, 480}},    {1280, 960, {0, 0, 1280, 960}},
+        {1920, 1080, {320, 60, 1280, 960}},  // full HD: twice, bars all round
+        {1280, 1024, {0, 32, 1280, 960}},     {2560, 1440, {320, 0, 1920, 1440}},
+        {3840, 2160, {640, 120, 2560, 1920}}, {640, 2000, {0, 760, 640, 480}},  // a tall window: bars above and below
+        {400, 300, {0, 0, 400, 300}},                                           // below 640 x 480: the largest 4:3 area
+        {600, 200, {167, 0, 266, 199}},       {0, 0, {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(letterbox(c.width, c.height), c.area) << c.width << " x " << c.height;
@@ -238,12 +244,9 @@ TEST(WindowPicture, AFullScreenFitsWhereNoWholeMultipleFillsThreeQuartersOfIt) {
         int width, height;
         PixelRect area;
     } cases[] = {
-        {1366, 768, {171, 0, 1024, 768}},     // once would fill 62 %: the largest 4:3 area
-        {1280, 720, {160, 0, 960, 720}},
-        {1920, 1080, {320, 60, 1280, 960}},   // twice fills 89 %: whole multiples stay
-        {1280, 1024, {0, 32, 1280, 960}},
-        {2560, 1440, {320, 0, 1920, 1440}},
-        {600, 200, {167, 0, 266, 199}},
+        {1366, 768, {171, 0, 1024, 768}},  // once would fill 62 %: the largest 4:3 area
+        {1280, 720, {160, 0, 960, 720}},  {1920, 1080, {320, 60, 1280, 960}},  // twice fills 89 %: whole multiples stay
+        {1280, 1024, {0, 32, 1280, 960}}, {2560, 1440, {320, 0, 1920, 1440}}, {600, 200, {167, 0, 266, 199}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(full_screen_area(c.width, c.height), c.area) << c.width << " x " << c.height;
@@ -294,7 +297,7 @@ TEST(WindowPicture, ConsoleCellsAreDrawnInTheSixteenLineFontWithACursor) {
     screen.cell(1, 1) = {'A', 14, true};
     screen.cell(25, 80) = {219, 4, true};  // the full block
     screen.cell(13, 40) = {'g', 7, true};
-    screen.cell(1, 3) = {'B', 7, false};   // not printed since the last clear: blank
+    screen.cell(1, 3) = {'B', 7, false};  // not printed since the last clear: blank
     screen.cursor_row = 10;
     screen.cursor_column = 80;
     screen.text_colour = 14;
@@ -394,8 +397,8 @@ TEST(WindowPicture, EveryModeFillsTheLetterboxNearestNeighbour) {
         const auto picture = patterned(c.picture);
         const PixelRect area = letterbox(c.window_width, c.window_height);
         TestWindow window(c.window_width, c.window_height);
-        const PixelRect drawn = draw_scaled(picture, c.picture, {0, 0, c.picture.width, c.picture.height},
-                                            test_colours, area, window.view());
+        const PixelRect drawn = draw_scaled(picture, c.picture, {0, 0, c.picture.width, c.picture.height}, test_colours,
+                                            area, window.view());
         EXPECT_EQ(drawn, area);
         // Bars untouched; inside, picture rows and columns in order, each on
         // as many window rows and columns as the stretch gives it, no fewer
@@ -419,7 +422,8 @@ TEST(WindowPicture, EveryModeFillsTheLetterboxNearestNeighbour) {
                     for (int dx = -1; dx <= 1; ++dx) {
                         const int qx = std::clamp(px + dx, 0, c.picture.width - 1);
                         const int qy = std::clamp(py + dy, 0, c.picture.height - 1);
-                        near = near || shown == test_colours[picture[static_cast<std::size_t>(qy * c.picture.width + qx)]];
+                        near =
+                            near || shown == test_colours[picture[static_cast<std::size_t>(qy * c.picture.width + qx)]];
                     }
                 all_right = near;
             }
@@ -430,8 +434,9 @@ TEST(WindowPicture, EveryModeFillsTheLetterboxNearestNeighbour) {
             const int scale = area.width / c.picture.width;
             for (int y = 0; y < area.height; ++y)
                 for (int x = 0; x < area.width; ++x)
-                    ASSERT_EQ(window.at(area.x + x, area.y + y),
-                              test_colours[picture[static_cast<std::size_t>((y / scale) * c.picture.width + x / scale)]]);
+                    ASSERT_EQ(
+                        window.at(area.x + x, area.y + y),
+                        test_colours[picture[static_cast<std::size_t>((y / scale) * c.picture.width + x / scale)]]);
         }
     }
 }
@@ -459,7 +464,8 @@ TEST(WindowPicture, DrawingPartsGivesTheSameWindowAsDrawingTheWhole) {
                 if (part.at(x, y) != 0xDEADu) {
                     ++touched;
                     EXPECT_EQ(part.at(x, y), whole.at(x, y));
-                    EXPECT_TRUE(x >= drawn.x && x < drawn.x + drawn.width && y >= drawn.y && y < drawn.y + drawn.height);
+                    EXPECT_TRUE(x >= drawn.x && x < drawn.x + drawn.width && y >= drawn.y &&
+                                y < drawn.y + drawn.height);
                 }
         EXPECT_EQ(touched, drawn.width * drawn.height);
         EXPECT_GT(touched, 0);
@@ -546,7 +552,7 @@ TEST_F(WindowDriverOnDisplay, KeysArriveOnceEachInTheOrderPressed) {
     // program: they add nothing, so a held key never piles up.
     push_letter(SDLK_a, SDL_SCANCODE_A, "a", true);
     push_key(SDL_KEYDOWN, SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_NONE, true);
-    push_text("\xc3\xa9");                            // é from an input method
+    push_text("\xc3\xa9");  // é from an input method
     push_key(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN);
     push_key(SDL_KEYUP, SDLK_RETURN, SDL_SCANCODE_RETURN);
     poll_a_while();
@@ -666,10 +672,10 @@ TEST_F(WindowDriverOnDisplay, AGameControllerPressesTheArrowsSpacePAndQ) {
     ASSERT_TRUE(controller.ready()) << SDL_GetError();
     poll_a_while();  // the driver hears it plugged in
     // Each button pressed and let go; only the press is a key.
-    for (const auto button : {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
-                              SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
-                              SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_BACK,
-                              SDL_CONTROLLER_BUTTON_B}) {
+    for (const auto button :
+         {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+          SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START,
+          SDL_CONTROLLER_BUTTON_BACK, SDL_CONTROLLER_BUTTON_B}) {
         controller.button(button, true);
         poll_a_while();
         controller.button(button, false);
@@ -680,8 +686,8 @@ TEST_F(WindowDriverOnDisplay, AGameControllerPressesTheArrowsSpacePAndQ) {
     controller.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
     controller.axis(SDL_CONTROLLER_AXIS_LEFTY, 30000);
     poll_a_while();
-    const std::deque<std::string> expected = {key::up,    key::left, key::down,  key::right, " ",
-                                              "p",        "q",       key::right, key::down};
+    const std::deque<std::string> expected = {key::up, key::left, key::down,  key::right, " ",
+                                              "p",     "q",       key::right, key::down};
     EXPECT_EQ(machine_->keys.keys, expected);
 }
 
@@ -754,31 +760,37 @@ TEST_F(WindowDriverOnDisplay, TheWindowShowsEveryChangeOfTheScreen) {
         const char* step;
         void (*apply)(Screen&);
     } steps[] = {
-        {"mode 12 drawn", [](Screen& s) {
+        {"mode 12 drawn",
+         [](Screen& s) {
              set_screen_mode(s, 12);
              fill_box(s, at(100, 100), at(300, 200), 4);
              draw_line(s, at(0, 0), at(639, 479), 14);
          }},
         {"a small box", [](Screen& s) { fill_box(s, at(120, 110), at(130, 115), 2); }},
-        {"pixels far apart", [](Screen& s) {
+        {"pixels far apart",
+         [](Screen& s) {
              set_pixel(s, at(0, 0), 15);
              set_pixel(s, at(639, 479), 15);
          }},
         {"drawn again unchanged", [](Screen& s) { fill_box(s, at(120, 110), at(130, 115), 2); }},
-        {"a palette entry", [](Screen& s) {
+        {"a palette entry",
+         [](Screen& s) {
              const std::array<int, 16> values = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 36};
              set_palette(s, values);
          }},
-        {"mode 9", [](Screen& s) {
+        {"mode 9",
+         [](Screen& s) {
              set_screen_mode(s, 9);
              fill_box(s, at(1, 1), at(50, 349), 9);
          }},
         {"mode 9 changed", [](Screen& s) { set_pixel(s, at(639, 200), 12); }},
-        {"mode 7", [](Screen& s) {
+        {"mode 7",
+         [](Screen& s) {
              set_screen_mode(s, 7);
              draw_box(s, at(0, 0), at(319, 199), 13);
          }},
-        {"console", [](Screen& s) {
+        {"console",
+         [](Screen& s) {
              set_screen_mode(s, 0);
              print_text(s, "Episode?");
          }},
@@ -845,8 +857,8 @@ void show_modes_and_keys(Machine& machine) {
         if (screen.mode->graphics) {
             const int bar = screen.mode->width / 16;
             for (int colour = 0; colour < 16; ++colour)
-                fill_box(screen, at(colour * bar, screen.mode->height / 2), at(colour * bar + bar - 1,
-                                                                               screen.mode->height - 2), colour);
+                fill_box(screen, at(colour * bar, screen.mode->height / 2),
+                         at(colour * bar + bar - 1, screen.mode->height - 2), colour);
             draw_box(screen, at(0, 0), at(screen.mode->width - 1, screen.mode->height - 1), 15);
             locate(screen, 2, 2);
         }
@@ -856,9 +868,8 @@ void show_modes_and_keys(Machine& machine) {
             if (key.empty()) continue;
             if (key == key::escape) break;
             if (key == "b") beep(machine);
-            const std::string shown =
-                key.size() == 2 ? "0+" + std::to_string(static_cast<unsigned char>(key[1]))
-                                : std::to_string(static_cast<unsigned char>(key[0]));
+            const std::string shown = key.size() == 2 ? "0+" + std::to_string(static_cast<unsigned char>(key[1]))
+                                                      : std::to_string(static_cast<unsigned char>(key[0]));
             std::cout << "mode " << mode << " key " << shown << std::endl;
             print_text(screen, shown + " ");
         }
@@ -877,8 +888,7 @@ TEST(WindowDriverManual, DISABLED_ShowsModesAndKeys) {
 void wait_in_read_key_loop(Machine& machine) {
     set_screen_mode(machine.screen, 12);
     print_line(machine.screen, "Waiting for a key");
-    while (read_key(machine).empty()) {
-    }
+    while (read_key(machine).empty()) {}
     end_program(machine);
 }
 

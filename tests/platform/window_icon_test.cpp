@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/window/window_icon.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "platform/window/window_icon.h"
 #include "machine/screen.h"
 
 namespace krz {

@@ -21,8 +21,8 @@ StormAlphabet converter_keys() {
     for (StormKey key : storm_keys({"up", "esc", "tab", "f1", "del"}, 1)) keys.push_back(key);
     // Names of the picture and of outputs, names reaching out of the folder,
     // and crop values in and far out of range.
-    for (const char* text : {"tank", "tank", "tank", "tankn", "out", "0", "49", "63", "100", "639", "-5",
-                             "349", "700", "99999", "1e9", "../outside", "/tmp/krz-storm-outside"}) {
+    for (const char* text : {"tank", "tank", "tank", "tankn", "out", "0", "49", "63", "100", "639", "-5", "349", "700",
+                             "99999", "1e9", "../outside", "/tmp/krz-storm-outside"}) {
         keys.push_back({std::string("type ") + text, 3});
     }
     return keys;

@@ -15,12 +15,11 @@ namespace {
 
 StormAlphabet editor_keys() {
     StormAlphabet keys = storm_keys({"up", "down", "left", "right", "enter"}, 10);
-    for (const char* name : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "b", "C", "j", "E", "f", "H",
-                             "i", "K", "S", "M", "m", "Q", "U", "D", "L", "R", "y", "n", "V"}) {
+    for (const char* name : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "b", "C", "j", "E",
+                             "f", "H", "i", "K", "S", "M", "m", "Q", "U", "D", "L", "R", "y", "n", "V"}) {
         keys.push_back({std::string("key ") + name, 2});
     }
-    for (StormKey key : storm_keys({"esc", "backspace", "space", "pgup", "pgdn", "home", "end", "f1", "G", "tab"},
-                                   1)) {
+    for (StormKey key : storm_keys({"esc", "backspace", "space", "pgup", "pgdn", "home", "end", "f1", "G", "tab"}, 1)) {
         keys.push_back(key);
     }
     // Whole answers to the episode question and the menu.

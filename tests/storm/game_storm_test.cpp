@@ -36,8 +36,8 @@ StormAlphabet game_keys() {
     for (StormKey key : storm_keys({"1", "2", "space", "enter", "p", "s", "S", "g", "G", "y", "n"}, 3)) {
         keys.push_back(key);
     }
-    for (StormKey key : storm_keys({"3", "4", "q", "Q", "P", "Y", "esc", "backspace", "tab", "home", "f1", "x", "0"},
-                                   1)) {
+    for (StormKey key :
+         storm_keys({"3", "4", "q", "Q", "P", "Y", "esc", "backspace", "tab", "home", "f1", "x", "0"}, 1)) {
         keys.push_back(key);
     }
     keys.push_back({"key y enter", 3});  // answers the save question

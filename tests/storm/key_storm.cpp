@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/storm/key_storm.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <numeric>
 #include <string_view>
 
-#include <gtest/gtest.h>
-
-#include "platform/headless/headless_driver.h"
 #include "machine/failure.h"
+#include "platform/headless/headless_driver.h"
 
 namespace krz::test {
 
@@ -24,9 +24,15 @@ std::vector<ScriptLine> parsed(const std::string& script) {
 }
 
 constexpr std::string_view table_texts[] = {
-    failure_text::file_not_found,    failure_text::input_past_end, failure_text::bad_file_mode,
-    failure_text::illegal_function_call, failure_text::bad_record_number, failure_text::disk_full,
-    failure_text::stop,              failure_text::overflow,       failure_text::subscript_out_of_range,
+    failure_text::file_not_found,
+    failure_text::input_past_end,
+    failure_text::bad_file_mode,
+    failure_text::illegal_function_call,
+    failure_text::bad_record_number,
+    failure_text::disk_full,
+    failure_text::stop,
+    failure_text::overflow,
+    failure_text::subscript_out_of_range,
     failure_text::bad_file_name,
 };
 

@@ -37,11 +37,11 @@ std::string storm_script(std::mt19937& random, const StormAlphabet& alphabet, st
 std::size_t keys_in_script(const std::string& script);
 
 struct StormTotals {
-    std::size_t keys = 0;       // keys taken by the programs
-    std::size_t runs = 0;       // program starts
+    std::size_t keys = 0;                         // keys taken by the programs
+    std::size_t runs = 0;                         // program starts
     std::map<std::string, std::size_t> failures;  // runs that ended in the failure path, by failure text
-    std::vector<std::string> failure_texts;  // the failure lines that were not of the failure table
-    std::size_t bad_endings = 0;  // runs that ended with a status the programs never give
+    std::vector<std::string> failure_texts;       // the failure lines that were not of the failure table
+    std::size_t bad_endings = 0;                  // runs that ended with a status the programs never give
 };
 
 // A fresh folder inside another fresh folder, current for its lifetime, so

@@ -31,16 +31,15 @@ void rerun_on_virtual_display(std::string_view filter) {
     // before the leak check, and what they keep could not be told apart from
     // a leak of ours. What SDL's libraries keep for good is suppressed, for
     // the child alone, by the file beside this one.
-    const std::string suppressions =
-        (std::filesystem::path(__FILE__).parent_path() / "window_lsan.supp").string();
+    const std::string suppressions = (std::filesystem::path(__FILE__).parent_path() / "window_lsan.supp").string();
     // Every test opens and closes its own connection to the X server, and an
     // X server resets when its last client leaves: a window opened during
     // the reset finds no display. -noreset keeps the server as it is. The
     // sanitizer's own option parser splits at blanks, so the path is quoted
     // for it too.
     const std::string command = "LSAN_OPTIONS='suppressions=\"" + suppressions + "\"' SDL_AUDIODRIVER=dummy " +
-                                xvfb_run + " -a -s '-screen 0 1280x1024x24 -noreset' '" + self +
-                                "' --gtest_filter='" + std::string(filter) + "'";
+                                xvfb_run + " -a -s '-screen 0 1280x1024x24 -noreset' '" + self + "' --gtest_filter='" +
+                                std::string(filter) + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << command;
     EXPECT_EQ(WEXITSTATUS(status), 0) << command;

@@ -92,14 +92,15 @@ ProcessRun run_process(const std::filesystem::path& program, std::string_view sc
     }
     char chunk[4096];
     for (ssize_t got; (got = read(error_pipe[0], chunk, sizeof chunk)) != 0;) {
-        if (got > 0) run.errors.append(chunk, static_cast<std::size_t>(got));
-        else if (errno != EINTR) break;
+        if (got > 0)
+            run.errors.append(chunk, static_cast<std::size_t>(got));
+        else if (errno != EINTR)
+            break;
     }
     close(error_pipe[0]);
     int status = 0;
     rusage usage{};
-    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {}
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.peak_kilobytes = usage.ru_maxrss;
     return run;
@@ -148,8 +149,7 @@ std::string read_text(const std::string& name) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void write_block_file(const std::string& name, int width, int height, int colour,
-                      std::size_t storage_elements) {
+void write_block_file(const std::string& name, int width, int height, int colour, std::size_t storage_elements) {
     const std::size_t plane_row = static_cast<std::size_t>(width + 7) / 8;
     std::vector<std::uint8_t> block{static_cast<std::uint8_t>(width & 0xFF), static_cast<std::uint8_t>(width >> 8),
                                     static_cast<std::uint8_t>(height & 0xFF), static_cast<std::uint8_t>(height >> 8)};
@@ -170,8 +170,8 @@ void write_block_file(const std::string& name, int width, int height, int colour
         return;
     }
     block.resize(length, 0);
-    std::vector<std::uint8_t> file{0xFD, 0, 0, 0, 0, static_cast<std::uint8_t>(length & 0xFF),
-                                   static_cast<std::uint8_t>(length >> 8)};
+    std::vector<std::uint8_t> file{
+        0xFD, 0, 0, 0, 0, static_cast<std::uint8_t>(length & 0xFF), static_cast<std::uint8_t>(length >> 8)};
     file.insert(file.end(), block.begin(), block.end());
     write_file(name, file);
 }

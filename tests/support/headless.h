@@ -35,10 +35,10 @@ private:
 
 struct HeadlessRun {
     int status = 0;
-    std::string hand_over_path;   // set when the program handed over
-    std::string rest_of_script;   // what the handed-over program would get
+    std::string hand_over_path;  // set when the program handed over
+    std::string rest_of_script;  // what the handed-over program would get
     int beeps = 0;
-    krz::Screen screen;           // as the program left it
+    krz::Screen screen;  // as the program left it
 };
 
 // Parses the script text (a parse error fails the test and gives status 2),
@@ -62,9 +62,9 @@ private:
 };
 
 struct ProcessRun {
-    int status = -1;            // exit status; 128 + the signal when killed
-    long peak_kilobytes = 0;    // peak resident memory of the child
-    std::string errors;         // what it wrote to standard error
+    int status = -1;          // exit status; 128 + the signal when killed
+    long peak_kilobytes = 0;  // peak resident memory of the child
+    std::string errors;       // what it wrote to standard error
 };
 
 // Runs a program as its own process in the current directory under the
@@ -94,7 +94,6 @@ std::string read_text(const std::string& name);
 // An image file holding a width x height block of one colour in the planar
 // layout, followed by zero bytes up to 2 * storage_elements data bytes (at
 // least the block itself).
-void write_block_file(const std::string& name, int width, int height, int colour,
-                      std::size_t storage_elements);
+void write_block_file(const std::string& name, int width, int height, int colour, std::size_t storage_elements);
 
 }  // namespace krz::test

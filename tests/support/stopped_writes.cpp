@@ -35,8 +35,7 @@ bool run_stopped_at_step(Stop stop, int step, const std::function<void()>& body)
         set_file_step_hook(stop_at_step);
         try {
             body();
-        } catch (...) {
-        }
+        } catch (...) {}
         _exit(reached ? reached_status : 0);
     }
     int status = 0;
