@@ -46,11 +46,14 @@ run() {
   rm -f "$work/$name".ld.*
 }
 loaded_sdl() { grep -E 'file=[^ ]*libSDL2' "$work/$1.loaded" > /dev/null; }
+loaded_png() { grep -E 'file=[^ ]*libpng' "$work/$1.loaded" > /dev/null; }
 
 for program in $programs; do
   run "$program-headless" "$bin/$program" KRZ_SCRIPT="$work/end.script"
   [ "$status" -ne 2 ] || fail "$program did not start headless: $(cat "$work/$program-headless.err")"
   ! loaded_sdl "$program-headless" || fail "$program loaded SDL in a headless run: $(grep SDL2 "$work/$program-headless.loaded" | head -n 3)"
+  # libpng waits for the first shot, which this run never takes.
+  ! loaded_png "$program-headless" || fail "$program loaded libpng with no shot taken"
 
   run "$program-window" "$bin/$program"
   [ "$status" -eq 2 ] || fail "$program without a display ended with $status, not 2"
