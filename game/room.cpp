@@ -11,13 +11,6 @@ namespace krz::game {
 
 namespace {
 
-// The picture of a wall piece, wall block or the exit: a cell whose picture
-// stands whatever the keys.
-std::optional<Picture> fixed_picture(int code) {
-    if (pair_of_door(code) || pair_of_key(code) || code == cell::orb_start) return std::nullopt;
-    return cell_picture(code);
-}
-
 // One pixel larger than the cell on every side: a later neighbour's picture
 // covers the overlap, an earlier one loses its last column or row.
 void draw_floor(Game& game, int x, int y) {
@@ -30,8 +23,6 @@ void draw_cell(Game& game, int row, int column) {
     const int y = cell_y(row);
     if (code == cell::empty) {
         draw_floor(game, x, y);
-    } else if (const auto picture = fixed_picture(code)) {
-        put_picture(game, *picture, x, y, Action::Pset);
     } else if (const auto door = pair_of_door(code)) {
         if (game.key_states[*door] < KeyState::door_opened) {
             put_picture(game, *cell_picture(code), x, y, Action::Pset);
@@ -50,6 +41,9 @@ void draw_cell(Game& game, int row, int column) {
         // after a contact there the tank picture, cut by the orb's black
         // square, would otherwise stay standing and stop the tank.
         if (!place_orb(game, x, y)) draw_floor(game, x, y);
+    } else if (const auto picture = cell_picture(code)) {
+        // A wall piece, a wall block or the exit: it stands whatever the keys.
+        put_picture(game, *picture, x, y, Action::Pset);
     }
 }
 

@@ -60,9 +60,9 @@ constexpr std::array<Asset, picture_count> make_assets() {
 inline constexpr std::array<Asset, picture_count> assets = detail::make_assets();
 
 inline std::optional<Asset> find_asset(std::string_view name) {
-    for (const Asset& asset : assets)
-        if (asset.name == name) return asset;
-    return std::nullopt;
+    const std::optional<Picture> picture = picture_named(name);
+    if (!picture) return std::nullopt;
+    return assets[static_cast<std::size_t>(*picture)];
 }
 
 // S(w, h): the bytes of a block.
