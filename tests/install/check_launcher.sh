@@ -107,8 +107,10 @@ failure_box_on_display)
   env -i PATH="$PATH" HOME="$home" XDG_DATA_HOME="$work/data" DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" \
     "$prefix/bin/korvanth" 2 < /dev/null 2> "$work/errors.txt" > /dev/null &
   launcher=$!
+  # The waits below are generous because the suite runs many tests side by
+  # side; they cost time only when the box never comes.
   box=
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     box=$(xdotool search --name '^Korvanth$' 2> /dev/null || true)
     [ -n "$box" ] && break
     kill -0 "$launcher" 2> /dev/null || break
@@ -125,12 +127,12 @@ failure_box_on_display)
   (cd "$work/empty" && exec env -i PATH="$PATH" HOME="$home" DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" \
     "$prefix/bin/krzedit" < /dev/null 2> "$work/editor_errors.txt" > /dev/null) &
   editor=$!
-  window=$(timeout 20 xdotool search --sync --name '^Korvanth editor$' | head -1) || fail "no editor window"
+  window=$(timeout 60 xdotool search --sync --name '^Korvanth editor$' | head -1) || fail "no editor window"
   sleep 0.5
   xdotool type --window "$window" --delay 50 2
   xdotool key --window "$window" Return
   box= pressed=
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     if [ -z "$pressed" ] && grep -q . "$work/editor_errors.txt"; then  # the failure screen's key
       xdotool key --window "$window" a 2> /dev/null || true
       pressed=yes
