@@ -36,6 +36,7 @@
 
 #include "machine/failure.h"
 #include "machine/machine.h"
+#include "platform/base/fitted_picture.h"
 #include "platform/base/idle_watch.h"
 #include "platform/base/key_hold.h"
 #include "platform/base/screen_files.h"
@@ -130,6 +131,8 @@ private:
     // pixel; they are blitted from here to the window.
     SDL_Surface* shadow_ = nullptr;
     WindowBell bell_;
+    // Where the window goes back to from full screen.
+    SDL_Rect windowed_{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, base_width, base_height};
     bool closed_ = false;  // the window was closed: every later poll ends the program
 
     // The pointer and the game controllers.
@@ -214,6 +217,7 @@ bool WindowDriver::open(std::string& error) {
     // its corner, since without a window manager nobody would move or resize
     // a centred window of another size (it would show offset and cut off).
     SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, base_width * scale, base_height * scale};
+    windowed_ = place;
     SDL_Rect display_bounds{};
     if (choices_.full_screen && SDL_GetDisplayBounds(0, &display_bounds) == 0) place = display_bounds;
     window_ = SDL_CreateWindow(choices_.title.c_str(), place.x, place.y, place.w, place.h, flags);
@@ -470,13 +474,15 @@ void WindowDriver::present(const Screen& screen) {
         redraw_ = true;  // nothing drawn: the next frame draws everything
         return;
     }
+    // A window shows whole multiples (letterbox); a full screen is fitted.
     const bool full_screen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
     const PixelRect area = full_screen ? full_screen_area(surface->w, surface->h) : letterbox(surface->w, surface->h);
+    const auto draw = full_screen ? draw_fitted : draw_scaled;
     const WindowPixels pixels{static_cast<std::uint32_t*>(canvas->pixels), canvas->w, canvas->h,
                               canvas->pitch / static_cast<int>(sizeof(std::uint32_t))};
     std::vector<SDL_Rect> drawn;
     for (const PixelRect& part : parts) {
-        const PixelRect rect = draw_scaled(shown_picture_, size, part, colours, area, pixels);
+        const PixelRect rect = draw(shown_picture_, size, part, colours, area, pixels);
         if (rect.width > 0 && rect.height > 0) drawn.push_back({rect.x, rect.y, rect.width, rect.height});
     }
     if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
@@ -494,10 +500,14 @@ void WindowDriver::present(const Screen& screen) {
     }
 }
 
-// The window's surface itself when it takes 32-bit pixels; otherwise a
-// 32-bit surface of its size to draw in and blit from.
+// The window's surface itself when it takes 32-bit pixels of eight bits a
+// channel (a fitted picture blends them byte by byte); otherwise a 32-bit
+// surface of its size to draw in and blit from.
 SDL_Surface* WindowDriver::canvas_for(SDL_Surface* surface) {
-    if (surface->format->BytesPerPixel == sizeof(std::uint32_t)) return surface;
+    const SDL_PixelFormat& format = *surface->format;
+    if (format.BytesPerPixel == sizeof(std::uint32_t) && format.Rloss == 0 && format.Gloss == 0 && format.Bloss == 0 &&
+        format.Rshift % 8 == 0 && format.Gshift % 8 == 0 && format.Bshift % 8 == 0)
+        return surface;
     if (shadow_ == nullptr || shadow_->w != surface->w || shadow_->h != surface->h) {
         if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
         shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
@@ -576,9 +586,26 @@ void WindowDriver::controller_axis(const SDL_ControllerAxisEvent& event) {
     }
 }
 
+// Without a window manager nobody moves or resizes a window that asks for
+// full screen: it would stay where it was, its picture offset and cut off.
+// So the window itself goes to the display's corner at the display's size
+// first, and back to its place and size afterwards; a window manager does
+// the same with it.
 void WindowDriver::toggle_full_screen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+        SDL_SetWindowFullscreen(window_, 0u);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    } else {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_Rect display{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) == 0) {
+            SDL_SetWindowPosition(window_, display.x, display.y);
+            SDL_SetWindowSize(window_, display.w, display.h);
+        }
+        SDL_SetWindowFullscreen(window_, static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    }
     redraw_ = true;
 }
 
