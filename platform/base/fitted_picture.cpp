@@ -13,15 +13,7 @@ constexpr int base_width = 640;
 constexpr int base_height = 480;
 constexpr std::uint32_t whole_weight = 256;
 
-// What one window pixel along an axis is made of: the two picture pixels
-// beneath its centre after the first step, and the weight (of 256) of the
-// second. Across a block of one picture pixel both are that pixel.
-struct Tap {
-    int first = 0;
-    int second = 0;
-    std::uint32_t weight = 0;
-    bool operator==(const Tap&) const = default;
-};
+using Tap = PictureFit::Tap;
 
 // The taps of the area_length window pixels along an axis, where
 // picture_length picture pixels are first enlarged, nearest neighbour, to
@@ -69,20 +61,32 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
 
 int fit_multiple(PixelRect area) { return std::max(1, std::min(area.width / base_width, area.height / base_height)); }
 
-PixelRect draw_fitted(std::span<const std::uint8_t> picture, PictureSize size, PixelRect part,
-                      const std::array<std::uint32_t, 16>& colours, PixelRect area, const WindowPixels& window) {
+PictureFit::PictureFit(PictureSize size, PixelRect area) : size_(size), area_(area) {
     const int multiple = fit_multiple(area);
     const int step_width = base_width * multiple;
     const int step_height = base_height * multiple;
+    whole_ = area.width == step_width && area.height == step_height;
+    if (whole_ || size.width <= 0 || size.height <= 0 || area.width <= 0 || area.height <= 0) return;
+    columns_ = taps(size.width, step_width, area.width);
+    rows_ = taps(size.height, step_height, area.height);
+}
+
+PixelRect draw_fitted(std::span<const std::uint8_t> picture, PictureSize size, PixelRect part,
+                      const std::array<std::uint32_t, 16>& colours, PixelRect area, const WindowPixels& window) {
+    return PictureFit(size, area).draw(picture, part, colours, window);
+}
+
+PixelRect PictureFit::draw(std::span<const std::uint8_t> picture, PixelRect part,
+                           const std::array<std::uint32_t, 16>& colours, const WindowPixels& window) const {
+    const PictureSize size = size_;
+    const PixelRect area = area_;
     // A whole multiple needs no second step.
-    if (area.width == step_width && area.height == step_height)
-        return draw_scaled(picture, size, part, colours, area, window);
-    if (size.width <= 0 || size.height <= 0 || area.width <= 0 || area.height <= 0 ||
+    if (whole_) return draw_scaled(picture, size, part, colours, area, window);
+    if (columns_.empty() || rows_.empty() ||
         picture.size() < static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height))
         return {};
-
-    const std::vector<Tap> columns = taps(size.width, step_width, area.width);
-    const std::vector<Tap> rows = taps(size.height, step_height, area.height);
+    const std::vector<Tap>& columns = columns_;
+    const std::vector<Tap>& rows = rows_;
     const int part_left = std::clamp(part.x, 0, size.width);
     const int part_right = std::clamp(part.x + part.width, part_left, size.width);
     const int part_top = std::clamp(part.y, 0, size.height);
@@ -96,12 +100,27 @@ PixelRect draw_fitted(std::span<const std::uint8_t> picture, PictureSize size, P
     const int bottom = std::clamp(area.y + end_row, top, window.height);
     if (left == right || top == bottom) return {};
 
-    const auto colour_at = [&](int row, int column) {
-        return colours[picture[static_cast<std::size_t>(row) * static_cast<std::size_t>(size.width) +
-                               static_cast<std::size_t>(column)] &
-                       15u];
-    };
+    // Each picture row needed, blended across its columns once, then each
+    // window row blended from two of those: the rows are met in order.
     const auto width = static_cast<std::size_t>(right - left);
+    const Tap* const row_columns = columns.data() + (left - area.x);
+    std::array<std::vector<std::uint32_t>, 2> lines{std::vector<std::uint32_t>(width),
+                                                    std::vector<std::uint32_t>(width)};
+    std::array<int, 2> line_rows{-1, -1};
+    const auto line_of = [&](int row, int other) -> const std::uint32_t* {
+        for (std::size_t slot = 0; slot < 2; ++slot)
+            if (line_rows[slot] == row) return lines[slot].data();
+        const std::size_t slot = line_rows[0] == other ? 1 : 0;
+        const std::uint8_t* source =
+            picture.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(size.width);
+        std::uint32_t* line = lines[slot].data();
+        for (std::size_t i = 0; i < width; ++i) {
+            const Tap& column = row_columns[i];
+            line[i] = mix(colours[source[column.first] & 15u], colours[source[column.second] & 15u], column.weight);
+        }
+        line_rows[slot] = row;
+        return line;
+    };
     Tap previous_row{-1, -1, 0};
     const std::uint32_t* previous_line = nullptr;
     for (int y = top; y < bottom; ++y) {
@@ -112,17 +131,12 @@ PixelRect draw_fitted(std::span<const std::uint8_t> picture, PictureSize size, P
             std::memcpy(line, previous_line, width * sizeof(std::uint32_t));
             continue;
         }
-        for (std::size_t i = 0; i < width; ++i) {
-            const Tap column = columns[static_cast<std::size_t>(left - area.x) + i];
-            const std::uint32_t upper =
-                mix(colour_at(row.first, column.first), colour_at(row.first, column.second), column.weight);
-            if (row.weight == 0) {
-                line[i] = upper;
-                continue;
-            }
-            const std::uint32_t lower =
-                mix(colour_at(row.second, column.first), colour_at(row.second, column.second), column.weight);
-            line[i] = mix(upper, lower, row.weight);
+        const std::uint32_t* upper = line_of(row.first, row.second);
+        if (row.weight == 0) {
+            std::memcpy(line, upper, width * sizeof(std::uint32_t));
+        } else {
+            const std::uint32_t* lower = line_of(row.second, row.first);
+            for (std::size_t i = 0; i < width; ++i) line[i] = mix(upper[i], lower[i], row.weight);
         }
         previous_row = row;
         previous_line = line;

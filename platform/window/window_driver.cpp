@@ -163,6 +163,7 @@ private:
     SDL_Surface* shown_surface_ = nullptr;
     int shown_surface_width_ = 0;
     int shown_surface_height_ = 0;
+    PictureFit fit_;  // the full screen's, for the picture's size and the area it fills
 
     // Events and idleness.
     Clock::time_point last_pump_{};
@@ -477,12 +478,13 @@ void WindowDriver::present(const Screen& screen) {
     // A window shows whole multiples (letterbox); a full screen is fitted.
     const bool full_screen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
     const PixelRect area = full_screen ? full_screen_area(surface->w, surface->h) : letterbox(surface->w, surface->h);
-    const auto draw = full_screen ? draw_fitted : draw_scaled;
+    if (full_screen && !fit_.made_for(size, area)) fit_ = PictureFit(size, area);
     const WindowPixels pixels{static_cast<std::uint32_t*>(canvas->pixels), canvas->w, canvas->h,
                               canvas->pitch / static_cast<int>(sizeof(std::uint32_t))};
     std::vector<SDL_Rect> drawn;
     for (const PixelRect& part : parts) {
-        const PixelRect rect = draw(shown_picture_, size, part, colours, area, pixels);
+        const PixelRect rect = full_screen ? fit_.draw(shown_picture_, part, colours, pixels)
+                                           : draw_scaled(shown_picture_, size, part, colours, area, pixels);
         if (rect.width > 0 && rect.height > 0) drawn.push_back({rect.x, rect.y, rect.width, rect.height});
     }
     if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
