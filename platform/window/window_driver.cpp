@@ -6,12 +6,14 @@
 // Frames go out only at polls and paced waits, and at most once per display
 // refresh, so a picture half drawn (an XOR erase before its redraw) is never
 // shown. A frame is drawn by the driver itself into the window's surface,
-// scaled and letterboxed, and only the rectangles that changed since the
-// frame before are drawn and sent: a game in play changes a few thousand
+// scaled and letterboxed (in full screen fitted: a whole multiple, then one
+// smooth step, fitted_picture.h), and only the rectangles that changed since
+// the frame before are drawn and sent: a game in play changes a few thousand
 // pixels a tick, and going through a renderer (software GL on a machine
-// without a GPU) would cost most of a core. A program that keeps polling without drawing is waiting for a key:
-// after a short grace its polls sleep in SDL until an event comes or the next
-// frame is due, so it costs almost no CPU.
+// without a GPU) would cost most of a core. A program that keeps polling
+// without drawing is waiting for a key: after a short grace its polls sleep
+// in SDL until an event comes or the next frame is due, so it costs almost no
+// CPU.
 //
 // Keys are held by the driver and handed to the program as it can take them
 // without losing one (key_hold.h); ticks keep one beat (tick_clock.h), which
