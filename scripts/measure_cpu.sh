@@ -2,12 +2,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # How much CPU a program uses in its window, waiting for a key or in play.
 #
-#   scripts/measure_cpu.sh [-b BUILD] [-s SECONDS] [-C DIR] [-k KEYS] [-p] [-- COMMAND ARGS...]
+#   scripts/measure_cpu.sh [-b BUILD] [-s SECONDS] [-C DIR] [-k KEYS] [-p] [-S SCREEN] [-- COMMAND ARGS...]
 #
 # Runs the command under a virtual X server (xvfb-run -a), lets it settle for
 # two seconds, then reads its user + system time from /proc/<pid>/stat over
 # SECONDS (10 unless given) and prints it as a percentage of one core. The
-# program is then stopped. -C runs it in DIR (where its files are).
+# program is then stopped. -C runs it in DIR (where its files are). -S gives
+# the virtual screen's size (1280x1024 unless given; 1366x768 shows a full
+# screen fitted).
 #
 # -k types KEYS into the window before the measurement, half a second apart
 # (xdotool key names: -k "1 Return" answers the editor's episode prompt).
@@ -24,6 +26,8 @@
 #
 #   scripts/measure_cpu.sh                        the game at its title
 #   scripts/measure_cpu.sh -p                     the game in play
+#   scripts/measure_cpu.sh -p -S 1366x768 -- build/bin/krz1 --fullscreen
+#                                                 in play, full screen fitted
 #   scripts/measure_cpu.sh -C build/play/1 -k "1 Return" -- build/bin/krzedit
 #                                                 the editor's menu
 #   scripts/measure_cpu.sh -C build/play/1 -- build/bin/grfconv
@@ -81,9 +85,9 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
   exit 0
 fi
 
-usage="usage: $0 [-b BUILD] [-s SECONDS] [-C DIR] [-k KEYS] [-p] [-- COMMAND ARGS...]"
+usage="usage: $0 [-b BUILD] [-s SECONDS] [-C DIR] [-k KEYS] [-p] [-S SCREEN] [-- COMMAND ARGS...]"
 repo=$(cd "$(dirname "$0")/.." && pwd)
-build=build seconds=10 dir= keys= play=0
+build=build seconds=10 dir= keys= play=0 screen=1280x1024
 while [ $# -gt 0 ]; do
   case "$1" in
     -b) build=$2; shift 2 ;;
@@ -91,6 +95,7 @@ while [ $# -gt 0 ]; do
     -C) dir=$2; shift 2 ;;
     -k) keys=$2; shift 2 ;;
     -p) play=1; shift ;;
+    -S) screen=$2; shift 2 ;;
     --) shift; break ;;
     *) echo "$usage" >&2; exit 2 ;;
   esac
@@ -122,4 +127,4 @@ fi
 case "$1" in */*) program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); shift; set -- "$program" "$@" ;; esac
 # An X server resets when its last client leaves: xdotool coming and going
 # before the program's window opens must not leave it without a display.
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" --inside-xvfb "$seconds" "$dir" "$keys" "$play" "$@"
+exec xvfb-run -a -s "-screen 0 ${screen}x24 -noreset" "$0" --inside-xvfb "$seconds" "$dir" "$keys" "$play" "$@"

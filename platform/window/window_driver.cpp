@@ -6,12 +6,14 @@
 // Frames go out only at polls and paced waits, and at most once per display
 // refresh, so a picture half drawn (an XOR erase before its redraw) is never
 // shown. A frame is drawn by the driver itself into the window's surface,
-// scaled and letterboxed, and only the rectangles that changed since the
-// frame before are drawn and sent: a game in play changes a few thousand
+// scaled and letterboxed (in full screen fitted: a whole multiple, then one
+// smooth step, fitted_picture.h), and only the rectangles that changed since
+// the frame before are drawn and sent: a game in play changes a few thousand
 // pixels a tick, and going through a renderer (software GL on a machine
-// without a GPU) would cost most of a core. A program that keeps polling without drawing is waiting for a key:
-// after a short grace its polls sleep in SDL until an event comes or the next
-// frame is due, so it costs almost no CPU.
+// without a GPU) would cost most of a core. A program that keeps polling
+// without drawing is waiting for a key: after a short grace its polls sleep
+// in SDL until an event comes or the next frame is due, so it costs almost no
+// CPU.
 //
 // Keys are held by the driver and handed to the program as it can take them
 // without losing one (key_hold.h); ticks keep one beat (tick_clock.h), which
@@ -36,6 +38,7 @@
 
 #include "machine/failure.h"
 #include "machine/machine.h"
+#include "platform/base/fitted_picture.h"
 #include "platform/base/idle_watch.h"
 #include "platform/base/key_hold.h"
 #include "platform/base/screen_files.h"
@@ -130,6 +133,8 @@ private:
     // pixel; they are blitted from here to the window.
     SDL_Surface* shadow_ = nullptr;
     WindowBell bell_;
+    // Where the window goes back to from full screen.
+    SDL_Rect windowed_{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, base_width, base_height};
     bool closed_ = false;  // the window was closed: every later poll ends the program
 
     // The pointer and the game controllers.
@@ -160,6 +165,7 @@ private:
     SDL_Surface* shown_surface_ = nullptr;
     int shown_surface_width_ = 0;
     int shown_surface_height_ = 0;
+    PictureFit fit_;  // the full screen's, for the picture's size and the area it fills
 
     // Events and idleness.
     Clock::time_point last_pump_{};
@@ -214,6 +220,7 @@ bool WindowDriver::open(std::string& error) {
     // its corner, since without a window manager nobody would move or resize
     // a centred window of another size (it would show offset and cut off).
     SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, base_width * scale, base_height * scale};
+    windowed_ = place;
     SDL_Rect display_bounds{};
     if (choices_.full_screen && SDL_GetDisplayBounds(0, &display_bounds) == 0) place = display_bounds;
     window_ = SDL_CreateWindow(choices_.title.c_str(), place.x, place.y, place.w, place.h, flags);
@@ -470,13 +477,16 @@ void WindowDriver::present(const Screen& screen) {
         redraw_ = true;  // nothing drawn: the next frame draws everything
         return;
     }
+    // A window shows whole multiples (letterbox); a full screen is fitted.
     const bool full_screen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
     const PixelRect area = full_screen ? full_screen_area(surface->w, surface->h) : letterbox(surface->w, surface->h);
+    if (full_screen && !fit_.made_for(size, area)) fit_ = PictureFit(size, area);
     const WindowPixels pixels{static_cast<std::uint32_t*>(canvas->pixels), canvas->w, canvas->h,
                               canvas->pitch / static_cast<int>(sizeof(std::uint32_t))};
     std::vector<SDL_Rect> drawn;
     for (const PixelRect& part : parts) {
-        const PixelRect rect = draw_scaled(shown_picture_, size, part, colours, area, pixels);
+        const PixelRect rect = full_screen ? fit_.draw(shown_picture_, part, colours, pixels)
+                                           : draw_scaled(shown_picture_, size, part, colours, area, pixels);
         if (rect.width > 0 && rect.height > 0) drawn.push_back({rect.x, rect.y, rect.width, rect.height});
     }
     if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
@@ -494,10 +504,14 @@ void WindowDriver::present(const Screen& screen) {
     }
 }
 
-// The window's surface itself when it takes 32-bit pixels; otherwise a
-// 32-bit surface of its size to draw in and blit from.
+// The window's surface itself when it takes 32-bit pixels of eight bits a
+// channel (a fitted picture blends them byte by byte); otherwise a 32-bit
+// surface of its size to draw in and blit from.
 SDL_Surface* WindowDriver::canvas_for(SDL_Surface* surface) {
-    if (surface->format->BytesPerPixel == sizeof(std::uint32_t)) return surface;
+    const SDL_PixelFormat& format = *surface->format;
+    if (format.BytesPerPixel == sizeof(std::uint32_t) && format.Rloss == 0 && format.Gloss == 0 && format.Bloss == 0 &&
+        format.Rshift % 8 == 0 && format.Gshift % 8 == 0 && format.Bshift % 8 == 0)
+        return surface;
     if (shadow_ == nullptr || shadow_->w != surface->w || shadow_->h != surface->h) {
         if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
         shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
@@ -576,9 +590,26 @@ void WindowDriver::controller_axis(const SDL_ControllerAxisEvent& event) {
     }
 }
 
+// Without a window manager nobody moves or resizes a window that asks for
+// full screen: it would stay where it was, its picture offset and cut off.
+// So the window itself goes to the display's corner at the display's size
+// first, and back to its place and size afterwards; a window manager does
+// the same with it.
 void WindowDriver::toggle_full_screen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+        SDL_SetWindowFullscreen(window_, 0u);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    } else {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_Rect display{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) == 0) {
+            SDL_SetWindowPosition(window_, display.x, display.y);
+            SDL_SetWindowSize(window_, display.w, display.h);
+        }
+        SDL_SetWindowFullscreen(window_, static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    }
     redraw_ = true;
 }
 

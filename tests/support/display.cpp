@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,8 @@ namespace krz::test {
 
 namespace {
 constexpr const char* xvfb_run = "/usr/bin/xvfb-run";
+// Set for the rerun's child alone.
+constexpr const char* own_display_variable = "KRZ_TEST_OWN_VIRTUAL_DISPLAY";
 }  // namespace
 
 bool have_display() {
@@ -22,7 +25,7 @@ bool have_display() {
     return false;
 }
 
-void rerun_on_virtual_display(std::string_view filter) {
+void rerun_on_virtual_display(std::string_view filter, std::string_view screen) {
     if (have_display()) GTEST_SKIP() << "a display is here: the tests ran on it";
     if (!std::filesystem::exists(xvfb_run)) GTEST_SKIP() << "no display and no xvfb-run";
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
@@ -38,11 +41,36 @@ void rerun_on_virtual_display(std::string_view filter) {
     // sanitizer's own option parser splits at blanks, so the path is quoted
     // for it too.
     const std::string command = "LSAN_OPTIONS='suppressions=\"" + suppressions + "\"' SDL_AUDIODRIVER=dummy " +
-                                xvfb_run + " -a -s '-screen 0 1280x1024x24 -noreset' '" + self + "' --gtest_filter='" +
-                                std::string(filter) + "'";
+                                own_display_variable + "=1 " + xvfb_run + " -a -s '-screen 0 " + std::string(screen) +
+                                " -noreset' '" + self + "' --gtest_filter='" + std::string(filter) + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << command;
     EXPECT_EQ(WEXITSTATUS(status), 0) << command;
+}
+
+bool on_own_virtual_display() { return have_display() && std::getenv(own_display_variable) != nullptr; }
+
+ScreenShot read_back_screen() {
+    ScreenShot shot;
+    std::FILE* pipe = ::popen("import -window root -depth 8 ppm:- 2>/dev/null", "r");
+    if (pipe == nullptr) return shot;
+    // A binary PPM: "P6", width, height, 255, one blank, then RGB bytes.
+    int width = 0;
+    int height = 0;
+    int most = 0;
+    if (std::fscanf(pipe, "P6 %d %d %d", &width, &height, &most) == 3 && most == 255 && width > 0 && height > 0 &&
+        std::fgetc(pipe) != EOF) {
+        std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+        if (std::fread(rgb.data(), 1, rgb.size(), pipe) == rgb.size()) {
+            shot.width = width;
+            shot.height = height;
+            shot.pixels.resize(rgb.size() / 3);
+            for (std::size_t i = 0; i < shot.pixels.size(); ++i)
+                shot.pixels[i] = std::uint32_t{rgb[3 * i]} << 16 | std::uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
+        }
+    }
+    ::pclose(pipe);
+    return shot;
 }
 
 VirtualController::VirtualController() {

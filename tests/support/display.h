@@ -6,7 +6,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace krz::test {
 
@@ -16,8 +18,26 @@ bool have_display();
 // The body of the one test that reruns this test program under xvfb-run,
 // selecting the tests of the filter (a --gtest_filter pattern); it fails when
 // any of them fails there. It skips when a display is here (the tests ran on
-// it) or when xvfb-run is not installed.
-void rerun_on_virtual_display(std::string_view filter);
+// it) or when xvfb-run is not installed. screen is Xvfb's: width x height x
+// depth.
+void rerun_on_virtual_display(std::string_view filter, std::string_view screen = "1280x1024x24");
+
+// In such a rerun: a virtual X server of its own, with no window manager,
+// where nothing but this program's windows shows, so what it shows can be
+// read back (tests that do so skip elsewhere).
+bool on_own_virtual_display();
+
+// The whole X screen as it shows (through ImageMagick's import), 0xRRGGBB
+// per pixel; empty when it cannot be read.
+struct ScreenShot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
+};
+ScreenShot read_back_screen();
 
 // A virtual game controller (SDL's virtual joystick), plugged in for the
 // object's lifetime: a window driver open meanwhile hears it come and go.
