@@ -99,9 +99,9 @@ FileDescriptor open_to_read(const std::string& name) {
     }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) fail(failure_text::bad_file_mode, name);
-    // A regular file never blocks; reads go on as usual.
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+    // A regular file never blocks; reads go on as usual. Of the status
+    // flags only O_NONBLOCK was set (the access mode stays what it is).
+    ::fcntl(fd.get(), F_SETFL, 0);
     return fd;
 }
 
