@@ -109,7 +109,7 @@ void unblock_with_count(Screen& screen, GifState& state) {
 
 void wait_for_any_key(Machine& machine) {
     print_line(machine.screen, "  Press a key and wait (a while)...");
-    while (read_key(machine).empty()) {}
+    while (!skip_key(machine)) {}
 }
 
 void set_up_picture_screen(Screen& screen, const GifState& state) {
@@ -146,7 +146,7 @@ void draw_picture(Machine& machine, GifState& state) {
         [&](int x, int y, int value) {
             if (x < screen.mode->width && y < screen.mode->height) set_pixel(screen, at(x, y), value & 15);
         },
-        [&] { return !read_key(machine).empty(); });
+        [&] { return skip_key(machine); });
 }
 
 // The reader's own messages end the program with "STOP" after them; broken
