@@ -64,6 +64,9 @@ std::vector<std::uint8_t> read_up_to(int fd, std::uint64_t length, std::size_t l
         if (got < 0) fail(failure_text::bad_file_mode, name);
         if (got == 0) break;
         have += static_cast<std::size_t>(got);
+        // A regular file gives less than asked only at its end: no read
+        // more to be told so.
+        if (have < bytes.size()) break;
     }
     bytes.resize(have);
     return bytes;
@@ -76,9 +79,9 @@ void require_bare_name(const std::string& name) {
     if (!is_bare_name(name)) fail(failure_text::bad_file_name, name);
 }
 
-FileDescriptor open_existing(const std::string& name) {
+FileDescriptor open_existing(const std::string& name, std::uint64_t* length = nullptr) {
     require_bare_name(name);
-    FileDescriptor fd = open_to_read(name);
+    FileDescriptor fd = open_to_read(name, length);
     if (!fd.is_open()) fail(failure_text::file_not_found, name);
     return fd;
 }
@@ -292,11 +295,8 @@ std::uint8_t BinaryFile::read_byte() {
 
 BinaryFile::BinaryFile(const std::string& name, bool create_missing) : name_(name) {
     require_bare_name(name);
-    fd_ = open_to_read(name);
-    if (fd_.is_open()) {
-        length_ = length_of(fd_.get(), name);
-        return;
-    }
+    fd_ = open_to_read(name, &length_);
+    if (fd_.is_open()) return;
     if (!create_missing) fail(failure_text::file_not_found, name);
     // Created exclusively, so never through a link: a link that leads
     // nowhere, or a file made meanwhile, is not created and reads as empty.
@@ -308,8 +308,8 @@ BinaryFile::BinaryFile(const std::string& name, bool create_missing) : name_(nam
 BinaryFile open_binary(const std::string& name) { return BinaryFile(name, true); }
 
 std::size_t load_image_file(const std::string& name, std::span<std::uint8_t> storage) {
-    const FileDescriptor fd = open_existing(name);
-    const std::uint64_t file_length = length_of(fd.get(), name);
+    std::uint64_t file_length = 0;
+    const FileDescriptor fd = open_existing(name, &file_length);
     if (file_length > image_header_length + longest_image_data) fail(failure_text::bad_file_mode, name);
     const std::vector<std::uint8_t> bytes =
         read_up_to(fd.get(), file_length, image_header_length + longest_image_data, name);
