@@ -109,7 +109,7 @@ void unblock_with_count(Screen& screen, GifState& state) {
 
 void wait_for_any_key(Machine& machine) {
     print_line(machine.screen, "  Press a key and wait (a while)...");
-    while (read_key(machine).empty()) {}
+    while (!skip_key(machine)) {}
 }
 
 void set_up_picture_screen(Screen& screen, const GifState& state) {
@@ -138,15 +138,51 @@ void draw_ruler(Screen& screen) {
     }
 }
 
-// Draws every pixel as it is decoded; any key stops the drawing where it is.
+// The pixels of a picture as set_pixel would draw them one by one, without
+// the screen's bookkeeping per pixel: the pen and the drawing colour are
+// brought to the last pixel, and the change shown, at every poll and at the end.
+class PicturePen {
+public:
+    explicit PicturePen(Screen& screen) : screen_(screen) {}
+    PicturePen(const PicturePen&) = delete;
+    PicturePen& operator=(const PicturePen&) = delete;
+    ~PicturePen() { catch_up(); }
+
+    // A pixel of the picture; those off the screen are left out.
+    void put(int x, int y, int colour) {
+        const ModeInfo& mode = *screen_.mode;
+        if (x < 0 || y < 0 || x >= mode.width || y >= mode.height) return;
+        screen_.pixel(x, y) = static_cast<std::uint8_t>(colour);
+        last_ = at(x, y);
+        last_colour_ = colour;
+        drawn_ = true;
+    }
+    void catch_up() {
+        if (!drawn_) return;
+        screen_.pen_x = last_.x;
+        screen_.pen_y = last_.y;
+        screen_.draw_colour = last_colour_;
+        ++screen_.generation;
+        drawn_ = false;
+    }
+
+private:
+    Screen& screen_;
+    Point last_;
+    int last_colour_ = 0;
+    bool drawn_ = false;
+};
+
+// Draws every pixel as it is decoded, on the picture screen set up before;
+// any key stops the drawing where it is.
 void draw_picture(Machine& machine, GifState& state) {
-    Screen& screen = machine.screen;
+    PicturePen pen(machine.screen);
     gif::decode(
-        state,
-        [&](int x, int y, int value) {
-            if (x < screen.mode->width && y < screen.mode->height) set_pixel(screen, at(x, y), value & 15);
-        },
-        [&] { return !read_key(machine).empty(); });
+        state, [&](int x, int y, int value) { pen.put(x, y, value & 15); },
+        [&] {
+            pen.catch_up();
+            return skip_key(machine);
+        });
 }
 
 // The reader's own messages end the program with "STOP" after them; broken

@@ -29,7 +29,7 @@ void draw_menu_frame(Screen& screen) {
 int ask_episode(Machine& machine) {
     for (;;) {
         locate(machine.screen, 15, 25);
-        const double answer = input_number(machine, "    Enter Episode (1/2/3): ", false);
+        const double answer = input_number(machine, "    Enter Episode (1/2/3): ", {.ask = false});
         if (answer >= 1 && answer <= 3 && answer == std::floor(answer)) return static_cast<int>(answer);
     }
 }

@@ -38,7 +38,7 @@ void ask_again_and_again(Machine& machine) {
     locate(machine.screen, 1 + choices.row % mode.rows, 1 + choices.column % mode.columns);
     for (;;) {
         if (choices.numbers) {
-            input_number(machine, "Left Column  >", choices.line.ask);
+            input_number(machine, "Left Column  >", {.ask = choices.line.ask});
         } else {
             input_line(machine, "Left Column  >", choices.line);
         }

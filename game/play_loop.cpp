@@ -125,7 +125,7 @@ void enter_room(Game& game) {
     tank_toggle(game);
     // The start room's overlay is XORed onto the play area; its pixels stop the tank.
     if (game.room_number == start_room) put_picture(game, Picture::krzkeys1, 250, 180, Action::Xor);
-    while (read_key(game.machine).empty()) {}
+    while (!skip_key(game.machine)) {}
 }
 
 TickEnd play_tick(Game& game) {

@@ -89,7 +89,7 @@ void sync_file(int fd, const std::string& name) {
     if (::fsync(fd) != 0) fail(failure_text::disk_full, name);
 }
 
-FileDescriptor open_to_read(const std::string& name) {
+FileDescriptor open_to_read(const std::string& name, std::uint64_t* length) {
     // O_NONBLOCK: a named pipe without a writer, or a device, must not hold
     // the program; what it is is looked at once it is open.
     FileDescriptor fd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -99,16 +99,10 @@ FileDescriptor open_to_read(const std::string& name) {
     }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) fail(failure_text::bad_file_mode, name);
-    // A regular file never blocks; reads go on as usual.
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+    if (length != nullptr) *length = static_cast<std::uint64_t>(info.st_size);
+    // O_NONBLOCK stays: it has no effect on a regular file (open(2)), whose
+    // reads go on as usual, and clearing it would cost a call per file.
     return fd;
-}
-
-std::uint64_t length_of(int fd, const std::string& name) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) fail(failure_text::bad_file_mode, name);
-    return static_cast<std::uint64_t>(info.st_size);
 }
 
 }  // namespace krz

@@ -60,9 +60,9 @@ void sync_file(int fd, const std::string& name);
 // Opens a file of the current folder for reading without ever waiting (a
 // named pipe or a device opens at once) and refuses anything but a regular
 // file (a folder, a pipe, a device) with "Bad file mode". A link is read through. -1 with errno ENOENT
-// when there is no such file; other open failures end in their text.
-FileDescriptor open_to_read(const std::string& name);
-// The length of an open regular file.
-std::uint64_t length_of(int fd, const std::string& name);
+// when there is no such file; other open failures end in their text. When
+// length is given it receives the file's length, from the same look that
+// found the file regular.
+FileDescriptor open_to_read(const std::string& name, std::uint64_t* length = nullptr);
 
 }  // namespace krz

@@ -49,18 +49,26 @@ constexpr std::size_t longest_number_text = 4096;
 // it is read.
 constexpr std::uint64_t longest_number_file = 1 << 20;
 
-// Reads up to limit bytes from the start; a read error is "Bad file mode".
-std::vector<std::uint8_t> read_up_to(int fd, std::size_t limit, const std::string& name) {
-    std::vector<std::uint8_t> bytes;
-    std::array<std::uint8_t, 65536> chunk;
-    while (bytes.size() < limit) {
-        const std::size_t wanted = std::min(chunk.size(), limit - bytes.size());
-        const ssize_t got = ::read(fd, chunk.data(), wanted);
+// Reads up to limit bytes from the start of a file of the given length (it
+// may have grown since); a read error is "Bad file mode". The bytes go
+// straight into the result, sized for the length and one byte more to meet
+// the end: no large buffer whose every page a start would have to fault in
+// for a file of a few kilobytes.
+std::vector<std::uint8_t> read_up_to(int fd, std::uint64_t length, std::size_t limit, const std::string& name) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(length + 1, limit)));
+    std::size_t have = 0;
+    while (have < limit) {
+        if (have == bytes.size()) bytes.resize(std::min(limit, 2 * bytes.size()));  // the file grew
+        const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) fail(failure_text::bad_file_mode, name);
         if (got == 0) break;
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
+        have += static_cast<std::size_t>(got);
+        // A regular file gives less than asked only at its end: no read
+        // more to be told so.
+        if (have < bytes.size()) break;
     }
+    bytes.resize(have);
     return bytes;
 }
 
@@ -71,9 +79,9 @@ void require_bare_name(const std::string& name) {
     if (!is_bare_name(name)) fail(failure_text::bad_file_name, name);
 }
 
-FileDescriptor open_existing(const std::string& name) {
+FileDescriptor open_existing(const std::string& name, std::uint64_t* length = nullptr) {
     require_bare_name(name);
-    FileDescriptor fd = open_to_read(name);
+    FileDescriptor fd = open_to_read(name, length);
     if (!fd.is_open()) fail(failure_text::file_not_found, name);
     return fd;
 }
@@ -262,7 +270,9 @@ std::vector<std::int32_t> read_numbers(const std::string& name, std::size_t coun
 std::uint8_t BinaryFile::read_byte() {
     if (position_ >= length_) return 0;
     if (position_ < block_start_ || position_ - block_start_ >= block_.size()) {
-        constexpr std::size_t block_length = 65536;
+        // No more than the file holds: a small file is read into a small block.
+        constexpr std::uint64_t longest_block = 65536;
+        const auto block_length = static_cast<std::size_t>(std::min(longest_block, length_ - position_));
         block_.resize(block_length);
         std::size_t have = 0;
         while (have < block_length) {
@@ -285,11 +295,8 @@ std::uint8_t BinaryFile::read_byte() {
 
 BinaryFile::BinaryFile(const std::string& name, bool create_missing) : name_(name) {
     require_bare_name(name);
-    fd_ = open_to_read(name);
-    if (fd_.is_open()) {
-        length_ = length_of(fd_.get(), name);
-        return;
-    }
+    fd_ = open_to_read(name, &length_);
+    if (fd_.is_open()) return;
     if (!create_missing) fail(failure_text::file_not_found, name);
     // Created exclusively, so never through a link: a link that leads
     // nowhere, or a file made meanwhile, is not created and reads as empty.
@@ -301,9 +308,11 @@ BinaryFile::BinaryFile(const std::string& name, bool create_missing) : name_(nam
 BinaryFile open_binary(const std::string& name) { return BinaryFile(name, true); }
 
 std::size_t load_image_file(const std::string& name, std::span<std::uint8_t> storage) {
-    const FileDescriptor fd = open_existing(name);
-    if (length_of(fd.get(), name) > image_header_length + longest_image_data) fail(failure_text::bad_file_mode, name);
-    const std::vector<std::uint8_t> bytes = read_up_to(fd.get(), image_header_length + longest_image_data, name);
+    std::uint64_t file_length = 0;
+    const FileDescriptor fd = open_existing(name, &file_length);
+    if (file_length > image_header_length + longest_image_data) fail(failure_text::bad_file_mode, name);
+    const std::vector<std::uint8_t> bytes =
+        read_up_to(fd.get(), file_length, image_header_length + longest_image_data, name);
     if (bytes.size() < image_header_length) fail(failure_text::bad_file_mode, name);
     // The mark and the two source words are not checked.
     const std::size_t length = bytes[5] | (static_cast<std::size_t>(bytes[6]) << 8);

@@ -39,8 +39,9 @@ void erase_before_cursor(Screen& screen) {
 std::string read_typed_line(Machine& machine, std::size_t longest) {
     std::string line;
     for (;;) {
-        const std::string key = read_key(machine);
-        if (key.size() != 1) continue;  // nothing waiting, or a key without a character
+        if (!poll_for_key(machine)) continue;
+        const std::string key = machine.keys.take();
+        if (key.size() != 1) continue;  // a key without a character
         const char c = key[0];
         if (c == '\r') return line;
         if (c == '\b') {
@@ -140,8 +141,8 @@ std::string input_line(Machine& machine, std::string_view prompt, LineOptions op
         });
 }
 
-double input_number(Machine& machine, std::string_view prompt, bool ask) {
-    return ask_until_accepted(machine, prompt, ask, false, Redo::below,
+double input_number(Machine& machine, std::string_view prompt, NumberOptions options) {
+    return ask_until_accepted(machine, prompt, options.ask, false, Redo::below,
                               [](const std::string& line) -> std::optional<double> {
                                   const auto value = parse_entry(line);
                                   if (!value) return std::nullopt;

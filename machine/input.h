@@ -42,8 +42,13 @@ struct LineOptions {
 // again, prompt included, as redo says.
 std::string input_line(Machine& machine, std::string_view prompt, LineOptions options);
 
+// How input_number asks, named at each call: input_number(machine, "Row ", {.ask = true}).
+struct NumberOptions {
+    bool ask = false;  // "? " after the prompt
+};
+
 // The entry form, then the value as a number; not a number: "Redo from start".
-double input_number(Machine& machine, std::string_view prompt, bool ask);
+double input_number(Machine& machine, std::string_view prompt, NumberOptions options);
 
 // The entry form's value of a typed line; nothing when it holds more than one
 // value (the line must be asked again).

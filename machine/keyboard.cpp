@@ -8,13 +8,17 @@ namespace krz {
 
 std::string extended_key(int scan_code) { return std::string{'\0', static_cast<char>(scan_code)}; }
 
-std::string read_key(Machine& machine) {
+std::string read_key(Machine& machine) { return poll_for_key(machine) ? machine.keys.take() : std::string(); }
+
+bool poll_for_key(Machine& machine) {
     machine.driver.poll(machine);
-    auto& keys = machine.keys.keys;
-    if (keys.empty()) return {};
-    std::string key = std::move(keys.front());
-    keys.pop_front();
-    return key;
+    return !machine.keys.keys.empty();
+}
+
+bool skip_key(Machine& machine) {
+    if (!poll_for_key(machine)) return false;
+    machine.keys.keys.pop_front();
+    return true;
 }
 
 void wait_key(Machine& machine) {

@@ -23,6 +23,12 @@ struct KeyQueue {
         keys.push_back(std::move(key));
         ++presses;
     }
+    // The oldest queued key, out of the queue; there must be one.
+    std::string take() {
+        std::string key = std::move(keys.front());
+        keys.pop_front();
+        return key;
+    }
     // A key that gives nothing to read (Shift, say) still ends a wait.
     void press_without_text() { ++presses; }
 };
@@ -50,6 +56,13 @@ inline std::string function(int n) { return extended_key(58 + n); }  // F1..F10:
 
 // Never waits: one poll, then the oldest queued key or the empty text.
 std::string read_key(Machine& machine);
+// Never waits: one poll, then whether a key is queued (it stays queued).
+// The loops that poll tens of thousands of times a run for a key use it,
+// as a poll that finds none then makes no text.
+bool poll_for_key(Machine& machine);
+// Never waits: one poll, then the oldest queued key taken and dropped;
+// whether there was one.
+bool skip_key(Machine& machine);
 // Polls until a key goes down after the call; the key stays queued.
 void wait_key(Machine& machine);
 // As wait_key, but also returns after the given whole seconds.

@@ -13,8 +13,20 @@
 
 namespace krz {
 
+namespace {
+
+// std::round, halves away from zero, from operations the compiler inlines:
+// std::round is a call into libm, and loading libm costs every start of a
+// program more than all the rest of its dynamic linking.
+double round_half_away(double value) {
+    const double whole = std::trunc(value);
+    return std::fabs(value - whole) >= 0.5 ? whole + std::copysign(1.0, value) : whole;
+}
+
+}  // namespace
+
 float timer_seconds(Machine& machine) {
-    const double hundredths = std::round(machine.driver.clock_seconds() * 100.0);
+    const double hundredths = round_half_away(machine.driver.clock_seconds() * 100.0);
     return static_cast<float>(hundredths / 100.0);
 }
 

@@ -86,7 +86,10 @@ std::int32_t whole_number(double value) {
     constexpr double highest = std::numeric_limits<std::int32_t>::max();
     if (value <= lowest) return std::numeric_limits<std::int32_t>::min();
     if (value >= highest) return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(std::nearbyint(value));  // default rounding: halves to even
+    // Default rounding, halves to even. rint gives nearbyint's value (it may
+    // raise the inexact flag, which nothing reads) and is inlined, where
+    // nearbyint is a call into libm, a library the programs need not load.
+    return static_cast<std::int32_t>(std::rint(value));
 }
 
 }  // namespace krz

@@ -33,10 +33,15 @@ void refuse_argument(std::ostream& errors, std::string_view program_name, std::s
     errors << program_name << ": unknown argument \"" << shown << "\" (see " << program_name << " --help)\n";
 }
 
-ArgumentAnswer read_arguments(const ProgramInfo& info, int argc, const char* const* argv, std::ostream& out,
-                              std::ostream& errors) {
+ArgumentAnswer no_arguments(const ProgramInfo& info) {
     ArgumentAnswer answer;
     answer.window.title = std::string(info.window_title);
+    return answer;
+}
+
+ArgumentAnswer read_arguments(const ProgramInfo& info, int argc, const char* const* argv, std::ostream& out,
+                              std::ostream& errors) {
+    ArgumentAnswer answer = no_arguments(info);
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i] == nullptr ? "" : argv[i];
         if (argument == "--help") {

@@ -35,6 +35,10 @@ struct ArgumentAnswer {
     WindowChoices window;
 };
 
+// The answer to a start with no arguments: run, in a window with the
+// program's title.
+ArgumentAnswer no_arguments(const ProgramInfo& info);
+
 // Reads the arguments after the program's name. --help writes the program's
 // help and the options to out; --version its name and the version; an
 // unknown argument one line to errors and exit_bad_argument. Of --fullscreen

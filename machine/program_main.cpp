@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <optional>
+#include <sstream>
 
 #include "machine/failure.h"
 #include "machine/keyboard.h"
@@ -16,6 +16,7 @@
 #include "machine/screen.h"
 #include "machine/sibling_programs.h"
 #include "machine/staged_files.h"
+#include "machine/standard_streams.h"
 
 // How a hand-over reaches the next program: the harness unwinds this program
 // completely (files closed, driver shut down), then execs the named program
@@ -35,7 +36,7 @@ namespace {
 std::string show_failure(Machine& machine, const Failure& failure) {
     const std::string message = failure.text() + " in " + failure.where();
     const std::string line = (failure.reason().empty() ? "" : failure.reason() + ": ") + message;
-    std::cerr << line << "\n" << std::flush;
+    write_standard_error(line + "\n");
     try {
         Screen& screen = machine.screen;
         if (screen.cursor_column != 1) new_line(screen);
@@ -66,6 +67,18 @@ bool pass_script_on(const std::string& script) {
     }
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
     return ::setenv("KRZ_SCRIPT", path.c_str(), 1) == 0;
+}
+
+// The arguments answered, what the answer says written out. A start with no
+// arguments makes no C++ stream: the streams' locale would cost it more
+// than its dynamic linking.
+ArgumentAnswer answer_arguments(const ProgramInfo& info, int argc, const char* const* argv) {
+    if (argc <= 1) return no_arguments(info);
+    std::ostringstream out, errors;
+    const ArgumentAnswer answer = read_arguments(info, argc, argv, out, errors);
+    write_standard_output(out.str());
+    write_standard_error(errors.str());
+    return answer;
 }
 
 }  // namespace
@@ -101,7 +114,7 @@ RunOutcome run_on_driver(Program program, Driver& driver, Screen* final_screen) 
 }
 
 int program_main(const ProgramInfo& info, Program program, int argc, const char* const* argv, DriverMaker make) {
-    const ArgumentAnswer arguments = read_arguments(info, argc, argv, std::cout, std::cerr);
+    const ArgumentAnswer arguments = answer_arguments(info, argc, argv);
     if (!arguments.run) return arguments.status;
     // Writes a kill cut short are finished, and their leftovers cleared,
     // before the program reads anything.
@@ -117,10 +130,9 @@ int program_main(const ProgramInfo& info, Program program, int argc, const char*
     const bool script_passed = !script || pass_script_on(*script);
     driver.reset();  // the window closes before the next program opens its own
     if (!script_passed) {
-        std::cerr << "cannot pass the rest of the script to " << outcome.hand_over_path << "\n";
+        write_standard_error("cannot pass the rest of the script to " + outcome.hand_over_path + "\n");
         return exit_failed;
     }
-    std::cout.flush();
     std::fflush(nullptr);
     const std::string& path = outcome.hand_over_path;
     exec_program(path, {path.substr(path.find_last_of('/') + 1)});
@@ -130,7 +142,7 @@ int program_main(const ProgramInfo& info, Program program, int argc, const char*
     const Failure failure(failure_text::file_not_found, outcome.hand_over_path);
     driver = make(program_name, arguments.window);
     if (!driver) {
-        std::cerr << failure.text() << " in " << failure.where() << "\n";
+        write_standard_error(failure.text() + " in " + failure.where() + "\n");
         return exit_failed;
     }
     Machine machine(*driver);

@@ -85,9 +85,12 @@ void fill_clipped(Screen& screen, std::int64_t x1, std::int64_t y1, std::int64_t
     y2 = std::min<std::int64_t>(y2, mode.height - 1);
     if (x1 > x2 || y1 > y2) return;
     const auto length = static_cast<std::size_t>(x2 - x1 + 1);
-    for (auto y = static_cast<int>(y1); y <= y2; ++y) {
-        std::memset(&screen.pixel(static_cast<int>(x1), y), colour, length);
+    const auto ink = static_cast<std::uint8_t>(colour);
+    if (length == 1) {  // a vertical line: a store a row, not a memset call
+        for (auto y = static_cast<int>(y1); y <= y2; ++y) screen.pixel(static_cast<int>(x1), y) = ink;
+        return;
     }
+    for (auto y = static_cast<int>(y1); y <= y2; ++y) std::memset(&screen.pixel(static_cast<int>(x1), y), ink, length);
 }
 
 // The eight pixels of one glyph row as a word whose byte i (in memory
@@ -318,7 +321,7 @@ void move_pen(Screen& screen, Point point) {
     screen.pen_y = clamp_coordinate(absolute.y);
 }
 
-void set_pixel(Screen& screen, Point point, int colour) {
+void set_any_pixel(Screen& screen, Point point, int colour) {
     require_graphics(screen, "set_pixel");
     require_colour(colour, "set_pixel");
     move_pen(screen, point);

@@ -97,7 +97,24 @@ void print_number(Screen& screen, std::int64_t value);
 void draw_line(Screen& screen, Point from, Point to, int colour);
 void draw_box(Screen& screen, Point corner1, Point corner2, int colour);
 void fill_box(Screen& screen, Point corner1, Point corner2, int colour);
-void set_pixel(Screen& screen, Point point, int colour);
+// set_pixel for the points that are not the common case below: step form,
+// off the screen, mode 0 or a colour out of range.
+void set_any_pixel(Screen& screen, Point point, int colour);
+// Inline for an absolute point on a graphics screen: the converter draws a
+// picture pixel by pixel through it.
+inline void set_pixel(Screen& screen, Point point, int colour) {
+    const ModeInfo& mode = *screen.mode;
+    if (point.step || !mode.graphics || colour < 0 || colour > 15 || point.x < 0 || point.y < 0 ||
+        point.x >= mode.width || point.y >= mode.height) {
+        set_any_pixel(screen, point, colour);
+        return;
+    }
+    screen.pen_x = point.x;
+    screen.pen_y = point.y;
+    screen.draw_colour = colour;
+    screen.pixel(point.x, point.y) = static_cast<std::uint8_t>(colour);
+    ++screen.generation;
+}
 // -1 outside the screen; never moves the pen.
 int get_pixel(const Screen& screen, Point point);
 // 16 six-bit EGA colour values, entry i for colour index i.

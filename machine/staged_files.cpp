@@ -221,7 +221,9 @@ StagedFile begin_staged_file(const std::string& name) {
 StagedFile stage_whole_file(const std::string& name, std::span<const std::uint8_t> bytes) {
     StagedFile staged = begin_staged_file(name);
     write_at(staged.descriptor(), 0, bytes, name);
-    sync_file(staged.descriptor(), name);
+    // Not synced here: commit and commit_together sync every file just
+    // before its rename, and a second sync of the same bytes costs a round
+    // trip to the disk for nothing.
     return staged;
 }
 

@@ -62,7 +62,7 @@ private:
 // An empty staged file for the named file of the current folder, with the
 // permissions the target has (a regular file) or a new file would get.
 StagedFile begin_staged_file(const std::string& name);
-// A staged file holding the bytes.
+// A staged file holding the bytes, not yet synced: committing it syncs it.
 StagedFile stage_whole_file(const std::string& name, std::span<const std::uint8_t> bytes);
 // Puts every file in place, all of them or, when the program dies or a
 // step fails half-way, all of them at the next start.

@@ -3,7 +3,7 @@
 # How fast the programs start and run without a window, side by side with a
 # yardstick in one run.
 #
-#   scripts/measure_startup.sh [-b BUILD] [-n RUNS]
+#   scripts/measure_startup.sh [-b BUILD] [-n RUNS] [-p]
 #
 # Two comparisons, each run RUNS times (200 unless given) in turn, A B A B,
 # after a few runs not counted, and printed as medians of the wall time of a
@@ -16,15 +16,21 @@
 #     the same GIF into one RGB file (Debian's giflib-tools).
 #
 # Goals: the start-up at most 2 x /bin/true, grfconv at most 1.0 x gif2rgb.
+#
+# With -p, grfconv's run is also timed in phases, each against /bin/true:
+# the script cut short after its first poll, after the picture is decoded,
+# and after the image file is saved (the rest is the view and the size file
+# saved), so that what the whole run spends where shows as differences.
 set -euo pipefail
 
-usage="usage: $0 [-b BUILD] [-n RUNS]"
+usage="usage: $0 [-b BUILD] [-n RUNS] [-p]"
 repo=$(cd "$(dirname "$0")/.." && pwd)
-build=build runs=200 warmup=5
+build=build runs=200 warmup=5 phases=0
 while [ $# -gt 0 ]; do
   case "$1" in
     -b) build=$2; shift 2 ;;
     -n) runs=$2; shift 2 ;;
+    -p) phases=1; shift ;;
     *) echo "$usage" >&2; exit 2 ;;
   esac
 done
@@ -78,3 +84,17 @@ compare "krz1: start-up to the title, headless" "$build/play/1" "$build/bin/krz1
 export KRZ_SCRIPT=$work/convert/title1.script
 compare "grfconv: the whole run on title1.gif" "$work/convert" "$build/bin/grfconv" -- \
   "$(command -v gif2rgb)" -1 -o title1.rgb title1.gif
+[ "$phases" = 1 ] || exit 0
+
+# phase NAME N: grfconv on the build's script up to its N-th wait line, then
+# `end` (N = 0: `end` alone), so the run ends at the first poll after that wait.
+phase() {
+  local name=$1 waits=$2
+  awk -v waits="$waits" 'waits == 0 { exit } { print } /^wait / && ++seen == waits { exit }' \
+    "$work/convert/title1.script" > "$work/convert/phase.script"
+  echo end >> "$work/convert/phase.script"
+  KRZ_SCRIPT=$work/convert/phase.script compare "grfconv: $name" "$work/convert" "$build/bin/grfconv" -- /bin/true
+}
+phase "to its first poll" 0
+phase "through the decoding (the script's first wait)" 1
+phase "through the image file saved (its second wait)" 2

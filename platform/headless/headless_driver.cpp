@@ -195,10 +195,14 @@ HeadlessDriver::HeadlessDriver(std::vector<ScriptLine> script) : script_(std::mo
 
 void HeadlessDriver::poll(Machine& machine) {
     ++polls_;
-    if (waiting_ > 0) {
+    if (waiting_ > 0) [[likely]] {
         --waiting_;
         return;
     }
+    take_lines(machine);
+}
+
+void HeadlessDriver::take_lines(Machine& machine) {
     while (next_ < script_.size()) {
         const ScriptLine& line = script_[next_++];
         if (line.kind == ScriptLine::Kind::wait && line.count > 0) {
@@ -225,7 +229,12 @@ void HeadlessDriver::take_line(Machine& machine, const ScriptLine& line) {
 double HeadlessDriver::clock_seconds() {
     constexpr double day = 24.0 * 3600.0;
     const double seconds = start_of_clock + static_cast<double>(polls_) * poll_step + paced_seconds_;
-    return std::fmod(seconds, day);
+    if (seconds < day) return seconds;
+    // std::fmod's exact value without its call into libm: below 2^59 s a
+    // whole number of days is a multiple of the seconds' last bit, so the
+    // difference is exact; a quotient rounded up is taken back once.
+    const double rest = seconds - std::floor(seconds / day) * day;
+    return rest < 0 ? rest + day : rest;
 }
 
 void HeadlessDriver::pace(Machine&, double period_seconds) {

@@ -63,6 +63,9 @@ public:
     void set_pacing(bool on) { pacing_ = on; }
 
 private:
+    // The lines up to the next wait, apart from poll so that a poll within a
+    // wait is a few instructions.
+    [[gnu::noinline]] void take_lines(Machine& machine);
     void take_line(Machine& machine, const ScriptLine& line);
 
     std::vector<ScriptLine> script_;

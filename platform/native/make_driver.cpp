@@ -3,8 +3,9 @@
 // otherwise the window driver, from the window module loaded only then.
 
 #include <cstdlib>
-#include <iostream>
+#include <string>
 
+#include "machine/standard_streams.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/native/edge_driver.h"
 #include "platform/native/window_module_loader.h"
@@ -17,7 +18,7 @@ std::unique_ptr<Driver> make_driver(std::string_view program_name, const WindowC
     WindowModule* module = load_window_module(error);
     std::unique_ptr<WindowEdge> edge(module != nullptr ? module->open_window(program_name, error, window) : nullptr);
     if (!edge) {
-        std::cerr << program_name << ": " << error << "\n";
+        write_standard_error(std::string(program_name) + ": " + error + "\n");
         // Started from a desktop menu, nobody reads standard error: the box
         // tells it too, when the module is there to show one.
         if (module != nullptr) module->show_failure_box(program_name, error);

@@ -56,7 +56,7 @@ void ask_file_name(Machine& machine) {
 }
 
 void ask_number(Machine& machine) {
-    number_read = input_number(machine, "Left Column  >", true);
+    number_read = input_number(machine, "Left Column  >", {.ask = true});
     end_program(machine);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "machine/failure.h"
@@ -219,6 +220,26 @@ TEST(HeadlessClock, WrapsAtMidnight) {
     Machine machine(driver);
     pace_tick(machine, 12 * 3600.0 + 5);
     EXPECT_NEAR(driver.clock_seconds(), 5.0, 1e-9);
+}
+
+// The clock is the exact remainder of the day, however many days a run
+// spans, and the timer is it rounded to hundredths with halves away from zero.
+TEST(HeadlessClock, IsTheExactRemainderOfTheDayAndTheTimerItsHundredths) {
+    constexpr double day = 24.0 * 3600.0;
+    const double paced_times[] = {0.0, 43199.99, 43200.0, 43200.01, 0.125, 0.005, 3 * day + 0.37, 40 * day - 1e-6,
+                                  1e9 + 0.123, 123456789.875, 4.5e12 + 7, 86399.995,
+                                  // the last clock reading before a midnight, days on
+                                  std::nextafter(2 * day, 0.0) - HeadlessDriver::start_of_clock,
+                                  std::nextafter(1000 * day, 0.0) - HeadlessDriver::start_of_clock};
+    for (const double paced : paced_times) {
+        SCOPED_TRACE(paced);
+        HeadlessDriver driver(script("wait 10"));
+        Machine machine(driver);
+        pace_tick(machine, paced);
+        const double expected = std::fmod(HeadlessDriver::start_of_clock + paced, day);
+        EXPECT_EQ(driver.clock_seconds(), expected);
+        EXPECT_EQ(timer_seconds(machine), static_cast<float>(std::round(expected * 100.0) / 100.0));
+    }
 }
 
 TEST(HeadlessHandOver, GivesTheLinesNotTakenAfterTheRestOfAWait) {

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -33,13 +35,35 @@ ScratchDir::~ScratchDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-CapturedErrors::CapturedErrors() : previous_(std::cerr.rdbuf(text_.rdbuf())) {}
+CapturedErrors::CapturedErrors() {
+    std::cerr.flush();
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    capture_ = ::memfd_create("krz-test-errors", MFD_CLOEXEC);
+    if (saved_ < 0 || capture_ < 0 || ::dup2(capture_, STDERR_FILENO) < 0) {
+        throw std::runtime_error("cannot capture standard error");
+    }
+}
 
-CapturedErrors::~CapturedErrors() { std::cerr.rdbuf(previous_); }
+CapturedErrors::~CapturedErrors() {
+    std::cerr.flush();
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    ::close(capture_);
+}
 
 std::string CapturedErrors::take() {
-    std::string text = text_.str();
-    text_.str({});
+    std::cerr.flush();
+    std::fflush(stderr);
+    std::string text;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = ::pread(capture_, chunk, sizeof chunk, static_cast<off_t>(taken_));
+        if (got <= 0) break;
+        text.append(chunk, static_cast<std::size_t>(got));
+        taken_ += static_cast<std::size_t>(got);
+    }
     return text;
 }
 

@@ -46,7 +46,8 @@ struct HeadlessRun {
 HeadlessRun run_headless(krz::Program program, std::string_view script);
 
 // What this process writes to standard error while the object lives (the
-// failure path writes its line there).
+// failure path writes its line there), caught at the descriptor, whichever
+// stream the line went through.
 class CapturedErrors {
 public:
     CapturedErrors();
@@ -57,8 +58,9 @@ public:
     std::string take();
 
 private:
-    std::ostringstream text_;
-    std::streambuf* previous_;
+    int saved_;    // standard error as it was
+    int capture_;  // an in-memory file standing in for it
+    std::size_t taken_ = 0;
 };
 
 struct ProcessRun {
