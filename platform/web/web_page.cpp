@@ -2,9 +2,9 @@
 #include "platform/web/web_page.h"
 
 #include <emscripten.h>
+#include <wasm_simd128.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/base/screen_picture.h"
 #include "platform/base/window_picture.h"
@@ -69,17 +69,18 @@ void to_rgba(const std::vector<std::uint8_t>& picture, const Palette& palette, s
     }
 }
 
-// Whether n bytes are the same, eight at a time: the library's memcmp goes a
-// byte at a time in WebAssembly, and this runs on the whole screen at every
-// frame the program draws.
-bool same_bytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+// Whether n bytes are the same, 64 at a time in the vector unit: this runs
+// on the whole screen at every tick that draws, and a tick that draws what
+// is already shown (the strength bar, a tank standing) is the common one.
+__attribute__((target("simd128"))) bool same_bytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+    constexpr std::size_t block = 64;
     std::size_t at = 0;
-    for (; at + sizeof(std::uint64_t) <= n; at += sizeof(std::uint64_t)) {
-        std::uint64_t left = 0;
-        std::uint64_t right = 0;
-        std::memcpy(&left, a + at, sizeof left);
-        std::memcpy(&right, b + at, sizeof right);
-        if (left != right) return false;
+    for (; at + block <= n; at += block) {
+        const v128_t first = wasm_v128_or(wasm_v128_xor(wasm_v128_load(a + at), wasm_v128_load(b + at)),
+                                          wasm_v128_xor(wasm_v128_load(a + at + 16), wasm_v128_load(b + at + 16)));
+        const v128_t second = wasm_v128_or(wasm_v128_xor(wasm_v128_load(a + at + 32), wasm_v128_load(b + at + 32)),
+                                           wasm_v128_xor(wasm_v128_load(a + at + 48), wasm_v128_load(b + at + 48)));
+        if (wasm_v128_any_true(wasm_v128_or(first, second))) return false;
     }
     for (; at < n; ++at)
         if (a[at] != b[at]) return false;
@@ -88,8 +89,8 @@ bool same_bytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
 
 }  // namespace
 
-void PageCanvas::show(const Screen& screen) {
-    if (shown_ && screen.generation == shown_generation_) return;
+bool PageCanvas::show(const Screen& screen) {
+    if (shown_ && screen.generation == shown_generation_) return false;
     shown_generation_ = screen.generation;
     const PictureSize size = picture_size(screen);
     const bool whole = !shown_ || size != shown_size_ || screen.palette != shown_palette_;
@@ -98,7 +99,7 @@ void PageCanvas::show(const Screen& screen) {
     // canvas shows holds the screen's own bytes where they are the same.
     if (!whole && screen.mode->graphics && screen.pixels.size() == picture_.size() &&
         same_bytes(screen.pixels.data(), picture_.data(), picture_.size()))
-        return;
+        return false;
     window_picture(screen, next_picture_);
     const std::vector<PixelRect> parts =
         whole ? std::vector<PixelRect>{{0, 0, size.width, size.height}} : changed_rects(picture_, next_picture_, size);
@@ -122,6 +123,7 @@ void PageCanvas::show(const Screen& screen) {
         }
         page_show_pixels(pixels_.data(), part.x, part.y, part.width, part.height, size.width, size.height);
     }
+    return !parts.empty();
 }
 
 std::vector<std::uint8_t> shot_pixels(const Screen& screen, int& width, int& height) {
