@@ -124,6 +124,10 @@ void WebDriver::poll(Machine& machine) {
     const double now = web::page_milliseconds();
     const bool waiting = idle_.waiting(machine.screen.generation, now);
     keep_files();
+    // A tick's reads come right after the wait before it: a program polling
+    // long after it (a screen that waits for a key once the tick ended the
+    // game) takes keys again.
+    if (catching_up_ && now - last_paced_ >= idle_grace_milliseconds) catching_up_ = false;
     if (!catching_up_) {
         take_keys(machine);
         keys_.polled(machine.keys, now);
