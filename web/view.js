@@ -25,7 +25,10 @@ export function makeView(canvas) {
   source.height = 400;
   const sourceContext = source.getContext('2d');
   // Opaque: the compositor need not blend it with the page beneath.
-  const context = canvas.getContext('2d', { alpha: false });
+  // Desynchronized: a changed rectangle reaches the screen without a frame of
+  // the whole page (style, paint and commit), which is most of what a moving
+  // picture cost.
+  const context = canvas.getContext('2d', { alpha: false, desynchronized: true });
   let multiple = 1;
   let choice = 'auto';
   try {

@@ -13,6 +13,13 @@
 // without losing one (key_hold.h); ticks keep one beat (tick_clock.h), which
 // stands still while the page cannot be seen.
 //
+// While the canvas has been still for a while and no key is held, a paced
+// wait sleeps across the next tick too, waking early for a key: the tick it
+// slept over then runs at once, without the keys that came after its time,
+// and the tick after it keeps the beat. Each tick still gets the keys it
+// would have got, and a still picture wakes the page half as often; only a
+// change no key caused, after a still spell, can show up to a tick late.
+//
 // Saved files: the files the program writes into its folder are kept in the
 // browser's storage. When the program has written some, the next poll (or
 // its end, by end_program) stores them, all or none; a refused write ends in
@@ -43,6 +50,9 @@ constexpr double paced_loop_milliseconds = 250.0;
 constexpr double idle_grace_milliseconds = 20.0;
 // A waiting program wakes this often without a key (the clock may matter to it).
 constexpr int idle_sleep_milliseconds = 100;
+// How long the canvas must have been still before a paced wait may sleep
+// across a tick.
+constexpr double still_milliseconds = 250.0;
 constexpr double longest_tick_milliseconds = 3600.0 * 1000.0;
 
 class WebDriver final : public Driver {
@@ -57,9 +67,14 @@ public:
 private:
     void take_keys(Machine& machine);
     void present_when_due(const Screen& screen, double now);
+    bool may_sleep_across_tick(const Screen& screen, double now);
 
     web::PageCanvas canvas_;
     double last_present_ = -frame_milliseconds;
+    double last_change_ = 0;  // when the canvas last got something new
+    // The tick running is one a wait slept over: it gets no keys, and its
+    // own wait ends at its time without a turn when that time has passed.
+    bool catching_up_ = false;
     double last_turn_ = 0;
     IdleWatch<double, double> idle_{idle_grace_milliseconds};
     KeyHold<double, double> keys_{idle_grace_milliseconds};
@@ -83,8 +98,16 @@ void WebDriver::take_keys(Machine& machine) {
 
 void WebDriver::present_when_due(const Screen& screen, double now) {
     if (now - last_present_ < frame_milliseconds) return;
-    canvas_.show(screen);
+    if (canvas_.show(screen)) last_change_ = now;
     last_present_ = now;
+}
+
+bool WebDriver::may_sleep_across_tick(const Screen& screen, double now) {
+    if (catching_up_ || keys_.holding() || now - last_change_ < still_milliseconds) return false;
+    // What a frame limit held back counts as a change.
+    if (!canvas_.show(screen)) return true;
+    last_change_ = now;
+    return false;
 }
 
 void WebDriver::keep_files() {
@@ -101,8 +124,14 @@ void WebDriver::poll(Machine& machine) {
     const double now = web::page_milliseconds();
     const bool waiting = idle_.waiting(machine.screen.generation, now);
     keep_files();
-    take_keys(machine);
-    keys_.polled(machine.keys, now);
+    // A tick's reads come right after the wait before it: a program polling
+    // long after it (a screen that waits for a key once the tick ended the
+    // game) takes keys again.
+    if (catching_up_ && now - last_paced_ >= idle_grace_milliseconds) catching_up_ = false;
+    if (!catching_up_) {
+        take_keys(machine);
+        keys_.polled(machine.keys, now);
+    }
     present_when_due(machine.screen, now);
 
     if (waiting && !keys_.holding()) {
@@ -114,7 +143,7 @@ void WebDriver::poll(Machine& machine) {
         return;
     }
     last_turn_ = web::page_milliseconds();
-    take_keys(machine);
+    if (!catching_up_) take_keys(machine);
 }
 
 void WebDriver::pace(Machine& machine, double period_seconds) {
@@ -130,7 +159,27 @@ void WebDriver::pace(Machine& machine, double period_seconds) {
     }
     double now = web::page_milliseconds();
     const double due = beat_.next(now, period);
-    web::give_turn(static_cast<int>(due - now));  // late or not, the browser gets its turn
+    if (catching_up_) {
+        // A key woke the page before this tick's time: the rest of the wait.
+        if (due > now) web::give_turn(static_cast<int>(due - now));
+        catching_up_ = false;
+    } else if (may_sleep_across_tick(machine.screen, now)) {
+        web::wait_for_page_key(static_cast<int>(due + period - now));
+        now = web::page_milliseconds();
+        if (now < due) {
+            web::give_turn(static_cast<int>(due - now));
+        } else {
+            // The next tick's time has passed: it runs now, without the keys
+            // that came since.
+            catching_up_ = true;
+            web::page_ticked();
+            last_turn_ = now;
+            last_paced_ = now;
+            return;
+        }
+    } else {
+        web::give_turn(static_cast<int>(due - now));  // late or not, the browser gets its turn
+    }
     web::page_ticked();
     now = web::page_milliseconds();
     last_turn_ = now;

@@ -2,9 +2,10 @@
 #include "platform/web/web_page.h"
 
 #include <emscripten.h>
+#include <wasm_simd128.h>
 
 #include <algorithm>
-#include <cstring>
+#include <span>
 
 #include "platform/base/screen_picture.h"
 #include "platform/base/window_picture.h"
@@ -69,40 +70,70 @@ void to_rgba(const std::vector<std::uint8_t>& picture, const Palette& palette, s
     }
 }
 
-// Whether n bytes are the same, eight at a time: the library's memcmp goes a
-// byte at a time in WebAssembly, and this runs on the whole screen at every
-// frame the program draws.
-bool same_bytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+// Whether n bytes are the same, 64 at a time in the vector unit: this runs
+// over the whole screen at every tick that draws, and a tick that draws what
+// is already shown (the strength bar, a tank standing) is the common one.
+__attribute__((target("simd128"))) bool same_bytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+    constexpr std::size_t block = 64;
     std::size_t at = 0;
-    for (; at + sizeof(std::uint64_t) <= n; at += sizeof(std::uint64_t)) {
-        std::uint64_t left = 0;
-        std::uint64_t right = 0;
-        std::memcpy(&left, a + at, sizeof left);
-        std::memcpy(&right, b + at, sizeof right);
-        if (left != right) return false;
+    for (; at + block <= n; at += block) {
+        const v128_t first = wasm_v128_or(wasm_v128_xor(wasm_v128_load(a + at), wasm_v128_load(b + at)),
+                                          wasm_v128_xor(wasm_v128_load(a + at + 16), wasm_v128_load(b + at + 16)));
+        const v128_t second = wasm_v128_or(wasm_v128_xor(wasm_v128_load(a + at + 32), wasm_v128_load(b + at + 32)),
+                                           wasm_v128_xor(wasm_v128_load(a + at + 48), wasm_v128_load(b + at + 48)));
+        if (wasm_v128_any_true(wasm_v128_or(first, second))) return false;
     }
     for (; at < n; ++at)
         if (a[at] != b[at]) return false;
     return true;
 }
 
+// The rectangles where a graphics screen differs from the picture the canvas
+// shows (the screen's bytes, masked to the palette), that picture brought up
+// to date. Only the rows from the first to the last that differ are looked
+// at closer: a frame of play changes the tank's few rows of the screen.
+std::vector<PixelRect> changed_graphics_rects(const Screen& screen, PictureSize size, std::vector<std::uint8_t>& shown,
+                                              std::vector<std::uint8_t>& band) {
+    const auto width = static_cast<std::size_t>(size.width);
+    const auto same_row = [&](int y) {
+        const std::size_t at = static_cast<std::size_t>(y) * width;
+        return same_bytes(screen.pixels.data() + at, shown.data() + at, width);
+    };
+    int top = 0;
+    while (top < size.height && same_row(top)) ++top;
+    if (top == size.height) return {};
+    int bottom = size.height;
+    while (same_row(bottom - 1)) --bottom;
+    const std::size_t begin = static_cast<std::size_t>(top) * width;
+    band.resize(static_cast<std::size_t>(bottom - top) * width);
+    for (std::size_t at = 0; at < band.size(); ++at) band[at] = screen.pixels[begin + at] & 15u;
+    std::vector<PixelRect> rects =
+        changed_rects(std::span(shown).subspan(begin, band.size()), band, {size.width, bottom - top});
+    for (PixelRect& rect : rects) rect.y += top;
+    std::copy(band.begin(), band.end(), shown.begin() + static_cast<std::ptrdiff_t>(begin));
+    return rects;
+}
+
 }  // namespace
 
-void PageCanvas::show(const Screen& screen) {
-    if (shown_ && screen.generation == shown_generation_) return;
+bool PageCanvas::show(const Screen& screen) {
+    if (shown_ && screen.generation == shown_generation_) return false;
     shown_generation_ = screen.generation;
     const PictureSize size = picture_size(screen);
     const bool whole = !shown_ || size != shown_size_ || screen.palette != shown_palette_;
-    // A graphics screen drawn again as it is shown (a game tick that moved
-    // nothing) is told apart at once, without making its picture: what the
-    // canvas shows holds the screen's own bytes where they are the same.
-    if (!whole && screen.mode->graphics && screen.pixels.size() == picture_.size() &&
-        same_bytes(screen.pixels.data(), picture_.data(), picture_.size()))
-        return;
-    window_picture(screen, next_picture_);
-    const std::vector<PixelRect> parts =
-        whole ? std::vector<PixelRect>{{0, 0, size.width, size.height}} : changed_rects(picture_, next_picture_, size);
-    std::swap(picture_, next_picture_);
+    std::vector<PixelRect> parts;
+    if (whole) {
+        window_picture(screen, picture_);
+        parts.push_back({0, 0, size.width, size.height});
+    } else if (screen.mode->graphics && screen.pixels.size() == picture_.size()) {
+        // A graphics screen is compared as it is, without making its picture
+        // first: a game tick that moved nothing is told apart at once.
+        parts = changed_graphics_rects(screen, size, picture_, next_picture_);
+    } else {
+        window_picture(screen, next_picture_);
+        parts = changed_rects(picture_, next_picture_, size);
+        std::swap(picture_, next_picture_);
+    }
     shown_ = true;
     shown_size_ = size;
     shown_palette_ = screen.palette;
@@ -122,6 +153,7 @@ void PageCanvas::show(const Screen& screen) {
         }
         page_show_pixels(pixels_.data(), part.x, part.y, part.width, part.height, size.width, size.height);
     }
+    return !parts.empty();
 }
 
 std::vector<std::uint8_t> shot_pixels(const Screen& screen, int& width, int& height) {

@@ -16,10 +16,10 @@ namespace krz::web {
 // Draws the screen onto the page's canvas at the mode's own size: the
 // picture the window driver shows, console cursor included. Only the
 // rectangles that changed since the last call are converted and sent; a
-// screen drawn again but unchanged sends nothing.
+// screen drawn again but unchanged sends nothing. True when something was sent.
 class PageCanvas {
 public:
-    void show(const Screen& screen);
+    bool show(const Screen& screen);
 
 private:
     std::vector<std::uint8_t> picture_;  // what the canvas shows

@@ -5,7 +5,8 @@
 //           a save the storage refuses ends as "Disk full" and keeps the one before
 //   keystrokes  three keys within one tick all reach the game, one a tick, as the
 //           native game takes them a tick apart; a held key's repeats do not pile up
-//   hidden  a hidden tab's game stands still, and plays on when it is seen again
+//   hidden  in sight with the picture still, the game keeps 30 ticks a second; a
+//           hidden tab's game stands still, and plays on when it is seen again
 //   crisp   at devicePixelRatio 1.25 every pixel of the game is a whole square of
 //           display pixels (2 x 2 there), the picture exactly the program's; on
 //           1366 x 768 the screen fits the stage at 4:3, and the button brings
@@ -192,6 +193,13 @@ async function hidden(server) {
     const page = await openEpisode(browser, `${server.url}?episode=1`);
     await newGameStanding(page, true);
     await page.waitForFunction(() => window.krz.ticks > 10, { timeout: 10000 });
+    // The picture still, the page sleeps across ticks: the game's time runs
+    // on at its pace all the same (half of it would be 30 in two seconds).
+    await pause(500);
+    const stillFrom = await page.evaluate(() => window.krz.ticks);
+    await pause(2000);
+    const stillTicks = (await page.evaluate(() => window.krz.ticks)) - stillFrom;
+    check(stillTicks >= 45 && stillTicks <= 63, `a still game in sight ticked ${stillTicks} times in two seconds, not 60`);
     const other = await openPage(browser);
     await other.bringToFront();
     await page.waitForFunction(() => document.hidden, { timeout: 10000 });
