@@ -2,9 +2,9 @@
 #include "platform/web/web_page.h"
 
 #include <emscripten.h>
-#include <wasm_simd128.h>
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 #include "platform/base/screen_picture.h"
@@ -70,24 +70,6 @@ void to_rgba(const std::vector<std::uint8_t>& picture, const Palette& palette, s
     }
 }
 
-// Whether n bytes are the same, 64 at a time in the vector unit: this runs
-// over the whole screen at every tick that draws, and a tick that draws what
-// is already shown (the strength bar, a tank standing) is the common one.
-__attribute__((target("simd128"))) bool same_bytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
-    constexpr std::size_t block = 64;
-    std::size_t at = 0;
-    for (; at + block <= n; at += block) {
-        const v128_t first = wasm_v128_or(wasm_v128_xor(wasm_v128_load(a + at), wasm_v128_load(b + at)),
-                                          wasm_v128_xor(wasm_v128_load(a + at + 16), wasm_v128_load(b + at + 16)));
-        const v128_t second = wasm_v128_or(wasm_v128_xor(wasm_v128_load(a + at + 32), wasm_v128_load(b + at + 32)),
-                                           wasm_v128_xor(wasm_v128_load(a + at + 48), wasm_v128_load(b + at + 48)));
-        if (wasm_v128_any_true(wasm_v128_or(first, second))) return false;
-    }
-    for (; at < n; ++at)
-        if (a[at] != b[at]) return false;
-    return true;
-}
-
 // The rectangles where a graphics screen differs from the picture the canvas
 // shows (the screen's bytes, masked to the palette), that picture brought up
 // to date. Only the rows from the first to the last that differ are looked
@@ -97,7 +79,7 @@ std::vector<PixelRect> changed_graphics_rects(const Screen& screen, PictureSize 
     const auto width = static_cast<std::size_t>(size.width);
     const auto same_row = [&](int y) {
         const std::size_t at = static_cast<std::size_t>(y) * width;
-        return same_bytes(screen.pixels.data() + at, shown.data() + at, width);
+        return std::memcmp(screen.pixels.data() + at, shown.data() + at, width) == 0;
     };
     int top = 0;
     while (top < size.height && same_row(top)) ++top;
