@@ -377,6 +377,161 @@ void widen_openings(Layout& layout, Level& level, Rng& rng) {
         }
 }
 
+// Whether a room opens more than one cell wide on some side (a widened link).
+bool opens_wide(const RoomGrid& grid) {
+    for (int side = 0; side < 4; ++side) {
+        const int length = side == west || side == east ? room_rows : room_columns;
+        int open = 0;
+        for (int k = 1; k <= length; ++k) {
+            auto [r, c] = port_cell(side, k);
+            open += passable(grid.at(r, c));
+        }
+        if (open > 1) return true;
+    }
+    return false;
+}
+
+// Whether the links inside a region still join all its rooms.
+bool region_whole(const Layout& layout, char region) {
+    std::vector<int> todo, rooms;
+    std::set<int> seen;
+    for (int room = 1; room <= room_count; ++room)
+        if (layout.region(room) == region) rooms.push_back(room);
+    todo.push_back(rooms.front());
+    seen.insert(rooms.front());
+    while (!todo.empty()) {
+        const int room = todo.back();
+        todo.pop_back();
+        for (int side = 0; side < 4; ++side) {
+            const int next = neighbour(room, side);
+            if (next && layout.linked(room, side) && layout.region(next) == region && seen.insert(next).second)
+                todo.push_back(next);
+        }
+    }
+    return seen.size() == rooms.size();
+}
+
+// What the route costs a player in ground already seen: the cells of legs
+// that enter no new room (turns inside a room count), then those through
+// rooms seen on an earlier visit.
+double known_ground_score(const Route& route) { return known_ground_share(route) + known_rooms_share(route) / 4; }
+
+// The longest route of the episodes before, in cells and legs: this one must ask more.
+struct RouteFloor {
+    int cells = 0;
+    std::size_t legs = 0;
+};
+
+// The route crosses rooms rather than turning inside them: rooms on it are
+// carved anew, their links inside the region moved (to another corner or the
+// middle of the edge) or a loop opened beside them, and each change is kept
+// when the route it gives drives less known ground, still meets the
+// landmarks, and stays longer than the episodes' before (and within a
+// twentieth of its own length). Rooms drawn by hand, with a door, or opening
+// wide keep their walls.
+Route cross_rooms(Layout& layout, Level& level, Route route, Rng& rng, RouteFloor floor, int tries) {
+    std::vector<int> landmarks;
+    for (const HandMadeRoom& landmark : layout.plan.landmarks) landmarks.push_back(landmark.room);
+    const std::size_t landmarks_needed = std::min<std::size_t>(3, landmarks.size());
+    const int most_cells = route.cells + route.cells / 20;
+    double score = known_ground_score(route);
+    auto free_room = [&](int room) {
+        return room && !layout.drawn_by_hand(room) && layout.rooms[static_cast<std::size_t>(room)].door_side < 0 &&
+               !opens_wide(level.room(room));
+    };
+    auto carve = [&](int room) {
+        const Region& region = layout.plan.region(room);
+        const Style style = region.styles[static_cast<std::size_t>(rng.below(static_cast<int>(region.styles.size())))];
+        const auto grid = carve_in_style(rng, style, layout.rooms[static_cast<std::size_t>(room)], region);
+        if (!grid || layout.repeats(level, room, *grid)) return false;
+        level.room(room) = *grid;
+        layout.style[static_cast<std::size_t>(room)] = style;
+        return true;
+    };
+    // The room becomes a lane, west to east or north to south, its other links
+    // closed where its region stays whole; it and its neighbours are carved anew.
+    auto make_lane = [&](int room) {
+        const int axis = rng.chance(50) ? east : south;
+        std::vector<int> touched{room};
+        for (int side = 0; side < 4; ++side) {
+            const int next = neighbour(room, side);
+            const bool along = side == axis || side == opposite(axis);
+            if (along && (!next || layout.region(next) != layout.region(room) || !free_room(next) ||
+                          layout.fixed[static_cast<std::size_t>(room)][static_cast<std::size_t>(side)]))
+                return false;
+            if (!along && layout.linked(room, side) &&
+                (layout.fixed[static_cast<std::size_t>(room)][static_cast<std::size_t>(side)] || !free_room(next)))
+                return false;
+        }
+        const int at = axis == east ? 2 * rng.below(4) + 2 : 2 + rng.below(room_columns - 2);  // rows 2, 4, 6, 8
+        for (int side = 0; side < 4; ++side) {
+            const int next = neighbour(room, side);
+            const bool along = side == axis || side == opposite(axis);
+            if (along) {
+                layout.link(room, side, at);
+                touched.push_back(next);
+            } else if (layout.linked(room, side)) {
+                layout.link(room, side, 0);
+                touched.push_back(next);
+            }
+        }
+        if (!region_whole(layout, layout.region(room))) return false;
+        return std::all_of(touched.begin(), touched.end(), [&](int r) { return carve(r); });
+    };
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        std::set<int> on_route;
+        for (const Leg& leg : route.legs) on_route.insert(leg.rooms_entered.begin(), leg.rooms_entered.end());
+        std::vector<int> candidates;
+        for (int room : on_route)
+            if (free_room(room)) candidates.push_back(room);
+        if (candidates.empty()) break;
+        const int room = candidates[static_cast<std::size_t>(rng.below(static_cast<int>(candidates.size())))];
+        const Level level_before = level;
+        const std::vector<RoomPlan> rooms_before = layout.rooms;
+        const std::vector<Style> style_before = layout.style;
+        bool made = false;
+        const int move = rng.below(4);
+        if (move == 0) {
+            made = carve(room);
+        } else if (move == 3) {
+            made = make_lane(room);
+        } else {
+            const int side = rng.below(4);
+            const int next = neighbour(room, side);
+            const bool inside_region = next && layout.region(next) == layout.region(room) && free_room(next) &&
+                                       !layout.fixed[static_cast<std::size_t>(room)][static_cast<std::size_t>(side)];
+            const bool labyrinth = layout.plan.region(room).styles.front() == Style::corridors;
+            if (inside_region && (layout.linked(room, side) || (move == 2 && !labyrinth))) {
+                const int length = side == west || side == east ? room_rows : room_columns;
+                const int middle = side == west || side == east ? 5 : 6 + rng.below(2);
+                const std::array<int, 3> places{2, length - 1, middle};
+                const int at = rng.below(3);
+                const int was = layout.rooms[static_cast<std::size_t>(room)].opening[static_cast<std::size_t>(side)];
+                if (places[static_cast<std::size_t>(at)] != was) {
+                    layout.link(room, side, places[static_cast<std::size_t>(at)]);
+                    made = carve(room) && carve(next);
+                }
+            }
+        }
+        if (made) {
+            Route changed = solve(level);
+            const bool keeps = changed.found && changed.cells <= most_cells && changed.cells > floor.cells &&
+                               changed.legs.size() > floor.legs &&
+                               rooms_crossed_through_middle(changed, landmarks).size() >= landmarks_needed;
+            const double changed_score = keeps ? known_ground_score(changed) : 0;
+            if (keeps && changed_score < score) {
+                score = changed_score;
+                route = std::move(changed);
+                continue;
+            }
+        }
+        level = level_before;
+        layout.rooms = rooms_before;
+        layout.style = style_before;
+    }
+    return route;
+}
+
 // A fitted landmark whose art cannot be driven between the openings it takes
 // gets one or two of its inner cells turned (floor to wall or wall to floor),
 // the fewest that make it drivable, first away from the middle where its art is.
@@ -651,6 +806,13 @@ LaidOutEpisode lay_out_episode(const EpisodePlan& plan, const std::vector<Level>
     draw_landmarks(layout, level);
     route = solve(level);
     if (!route.found) throw LayoutRefused("no way to the exit past the landmarks", annotated_text(layout, level));
+    RouteFloor floor;
+    for (const Level& other : others) {
+        const Route before = solve(other);
+        floor.cells = std::max(floor.cells, before.cells);
+        floor.legs = std::max(floor.legs, before.legs.size());
+    }
+    route = cross_rooms(layout, level, route, rng, floor, plan.crossing_tries);
     place_orbs(layout, level, route, rng);
     // The way leads the eye: it drives through the middle of three landmarks (or all, where a plan has fewer).
     std::vector<int> landmarks;
