@@ -414,7 +414,7 @@ bool region_whole(const Layout& layout, char region) {
 // What the route costs a player in ground already seen: the cells of legs
 // that enter no new room (turns inside a room count), then those through
 // rooms seen on an earlier visit.
-double known_ground_score(const Route& route) { return known_ground_share(route) + known_rooms_share(route) / 4; }
+double known_ground_score(const Route& route) { return known_ground_share(route) + known_rooms_share(route) / 8; }
 
 // The longest route of the episodes before, in cells and legs: this one must ask more.
 struct RouteFloor {
@@ -433,7 +433,7 @@ Route cross_rooms(Layout& layout, Level& level, Route route, Rng& rng, RouteFloo
     std::vector<int> landmarks;
     for (const HandMadeRoom& landmark : layout.plan.landmarks) landmarks.push_back(landmark.room);
     const std::size_t landmarks_needed = std::min<std::size_t>(3, landmarks.size());
-    const int most_cells = route.cells + route.cells / 20;
+    const int most_cells = route.cells + route.cells / 10;
     double score = known_ground_score(route);
     auto free_room = [&](int room) {
         return room && !layout.drawn_by_hand(room) && layout.rooms[static_cast<std::size_t>(room)].door_side < 0 &&
@@ -515,8 +515,14 @@ Route cross_rooms(Layout& layout, Level& level, Route route, Rng& rng, RouteFloo
         }
         if (made) {
             Route changed = solve(level);
-            const bool keeps = changed.found && changed.cells <= most_cells && changed.cells > floor.cells &&
-                               changed.legs.size() > floor.legs &&
+            int tight = 0, open = 0;
+            for (int r = 1; r <= room_count; ++r) {
+                tight += open_cells(level.room(r)) <= records_per_room / 4;
+                open += open_cells(level.room(r)) >= records_per_room / 2;
+            }
+            // Open halls and tight corridors both stay in the episode, fifteen rooms of each at least.
+            const bool keeps = tight >= 15 && open >= 15 && changed.found && changed.cells <= most_cells &&
+                               changed.cells > floor.cells && changed.legs.size() > floor.legs &&
                                rooms_crossed_through_middle(changed, landmarks).size() >= landmarks_needed;
             const double changed_score = keeps ? known_ground_score(changed) : 0;
             if (keeps && changed_score < score) {
@@ -689,6 +695,42 @@ void check_orb_starts(const Level& level) {
             }
 }
 
+// A room of one-cell corridors has no floor an orb may start on (one that
+// rose into the wall row beside it would hang there): a chamber of three by
+// three cells opened off a corridor, the orb in its middle, where the tank
+// still drives the room as before. False when no such chamber fits.
+bool carve_orb_chamber(const Layout& layout, Level& level, int room, Rng& rng) {
+    const RoomPlan& plan = layout.rooms[static_cast<std::size_t>(room)];
+    const RoomGrid& grid = level.room(room);
+    std::vector<std::pair<int, int>> middles;
+    for (int r = 3; r <= room_rows - 2; ++r)
+        for (int c = 3; c <= room_columns - 2; ++c) {
+            bool touches_floor = false;
+            for (int dr = -1; dr <= 1; ++dr)
+                for (int dc = -1; dc <= 1; ++dc)
+                    touches_floor = touches_floor || grid.at(r + dr, c + dc) == cell::empty;
+            if (touches_floor) middles.push_back({r, c});
+        }
+    rng.shuffle(middles);
+    for (auto [r, c] : middles) {
+        RoomGrid chamber = grid;
+        bool walls_only = true;
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc) {
+                std::int16_t& code = chamber.at(r + dr, c + dc);
+                walls_only = walls_only && (code == cell::empty || is_wall(code));
+                code = cell::empty;
+            }
+        chamber.at(r, c) = cell::orb_start;
+        if (!walls_only || !room_navigable(chamber, plan, room == start_room, {}) ||
+            layout.repeats(level, room, chamber))
+            continue;
+        level.room(room) = chamber;
+        return true;
+    }
+    return false;
+}
+
 // The orbs: one in every key and exit room where the plan guards them, and in
 // rooms by the chance of the stage that opens them (never in a blind end
 // without a key, which an orb would guard for nothing), then taken out again,
@@ -778,12 +820,61 @@ void place_orbs(const Layout& layout, Level& level, const Route& route, Rng& rng
                     candidates.push_back(room);
             if (!candidates.empty()) break;
         }
-        if (candidates.empty()) return;
+        if (candidates.empty()) {
+            // No room of the short stage takes one more: the stage before it gives one up instead.
+            int before_stage = 0;
+            for (int s = 1; s < short_stage; ++s)
+                if (report.stages[static_cast<std::size_t>(s - 1)].orbs_new > 0) before_stage = s;
+            int out = 0;
+            for (int room = 1; room <= room_count && !out; ++room)
+                if (before_stage && report.opened_at[static_cast<std::size_t>(room)] == before_stage &&
+                    !guarded.count(room) && !layout.drawn_by_hand(room) &&
+                    std::count(level.room(room).cells.begin(), level.room(room).cells.end(),
+                               static_cast<std::int16_t>(cell::orb_start)) > 0)
+                    out = room;
+            if (!out) return;
+            const RoomGrid kept = level.room(out);
+            clear_orb(level.room(out));
+            if (!budget_faults(measure_orbs(level, route), budget).empty()) {
+                level.room(out) = kept;
+                return;
+            }
+            continue;
+        }
         const int room = candidates[static_cast<std::size_t>(rng.below(static_cast<int>(candidates.size())))];
         tried.insert(room);
         RoomGrid before = level.room(room);
-        if (!place_orb(level.room(room), rng)) continue;
-        if (!budget_faults(measure_orbs(level, route), budget).empty()) level.room(room) = before;
+        if (!place_orb(level.room(room), rng) && !carve_orb_chamber(layout, level, room, rng)) continue;
+        if (budget_faults(measure_orbs(level, route), budget).empty()) continue;
+        // Over the budget: room for it is made where later stages have more new
+        // orbs than this one is to have, by taking one or two of those out.
+        const int wanted = report.stages[static_cast<std::size_t>(short_stage - 1)].orbs_new + 1;
+        std::vector<int> new_orbs(report.stages.size() + 1);
+        for (std::size_t s = 0; s < report.stages.size(); ++s) new_orbs[s + 1] = report.stages[s].orbs_new;
+        const Level kept = level;
+        bool made_room = false;
+        for (int taken = 0; taken < 3 && !made_room; ++taken) {
+            // Out goes an orb that hit the explorer that came short.
+            const OrbReport now = measure_orbs(level, route);
+            const StageFigures* short_explorer = nullptr;
+            for (const StageFigures& stage : now.stages)
+                if (!short_explorer && hits_in_hand(stage.explorer_strength) < budget.hits_in_hand)
+                    short_explorer = &stage;
+            if (!short_explorer) break;
+            int out = 0;
+            for (int other : short_explorer->explorer_hit_rooms) {
+                const int stage = report.opened_at[static_cast<std::size_t>(other)];
+                if (!out && stage > short_stage && !guarded.count(other) && other != room &&
+                    new_orbs[static_cast<std::size_t>(stage)] > wanted && !layout.drawn_by_hand(other))
+                    out = other;
+            }
+            if (!out) break;
+            clear_orb(level.room(out));
+            --new_orbs[static_cast<std::size_t>(report.opened_at[static_cast<std::size_t>(out)])];
+            made_room = budget_faults(measure_orbs(level, route), budget).empty();
+        }
+        if (!made_room) level = kept;
+        if (!made_room) level.room(room) = before;
     }
 }
 
