@@ -216,6 +216,8 @@ TEST_P(EpisodeSource, TheOrbsKeepTheEpisodesStrengthBudget) {
     ASSERT_TRUE(route.found);
     const OrbReport report = measure_orbs(level, route);
     for (const std::string& fault : budget_faults(report, strength_budget(GetParam()))) ADD_FAILURE() << fault;
+    // Every stage that opens rooms brings as many new orbs as the stage before it.
+    EXPECT_EQ(stage_short_of_orbs(report), 0) << "the stage whose new orbs fall";
 }
 
 // Landmarks lead the eye: the way to the exit passes at least three of them.
