@@ -414,7 +414,9 @@ bool region_whole(const Layout& layout, char region) {
 // What the route costs a player in ground already seen: the cells of legs
 // that enter no new room (turns inside a room count), then those through
 // rooms seen on an earlier visit.
-double known_ground_score(const Route& route) { return known_ground_share(route) + known_rooms_share(route) / 8; }
+double known_ground_score(const Route& route) { return known_ground_share(route) + known_rooms_share(route) / 100; }
+
+void draw_landmark(const Layout& layout, Level& level, HandMadeRoom landmark);
 
 // The longest route of the episodes before, in cells and legs: this one must ask more.
 struct RouteFloor {
@@ -423,21 +425,56 @@ struct RouteFloor {
 };
 
 // The route crosses rooms rather than turning inside them: rooms on it are
-// carved anew, their links inside the region moved (to another corner or the
-// middle of the edge) or a loop opened beside them, and each change is kept
-// when the route it gives drives less known ground, still meets the
-// landmarks, and stays longer than the episodes' before (and within a
-// twentieth of its own length). Rooms drawn by hand, with a door, or opening
-// wide keep their walls.
+// carved anew, their links inside the region (or to a region it is joined
+// to by open ways) moved to another corner or the middle of the edge, a loop
+// opened beside them, or the room made a lane; each change is kept when the
+// route it gives drives less known ground and keeps what the episode must
+// (see faults_of), the route within a tenth of its first length. Early on a
+// change a little worse is kept now and then; the best layout seen is the
+// one returned. A fitted landmark is drawn anew over the room carved under
+// it; rooms drawn by hand, with a door, or opening wide keep their walls.
 Route cross_rooms(Layout& layout, Level& level, Route route, Rng& rng, RouteFloor floor, int tries) {
     std::vector<int> landmarks;
     for (const HandMadeRoom& landmark : layout.plan.landmarks) landmarks.push_back(landmark.room);
     const std::size_t landmarks_needed = std::min<std::size_t>(3, landmarks.size());
     const int most_cells = route.cells + route.cells / 10;
     double score = known_ground_score(route);
+    // What the episode must keep, counted: three landmarks crossed, fifteen
+    // open halls and fifteen tight rooms, a route longer than the episodes'
+    // before. A change never adds to these faults.
+    auto faults_of = [&](const Route& way) {
+        int tight = 0, open = 0;
+        for (int r = 1; r <= room_count; ++r) {
+            tight += open_cells(level.room(r)) <= records_per_room / 4;
+            open += open_cells(level.room(r)) >= records_per_room / 2;
+        }
+        const std::size_t crossed = rooms_crossed_through_middle(way, landmarks).size();
+        return static_cast<int>(landmarks_needed - std::min(crossed, landmarks_needed)) + (tight < 15) + (open < 15) +
+               (way.cells <= floor.cells) + (way.legs.size() <= floor.legs);
+    };
+    int faults = faults_of(route);
+    struct Best {
+        int faults;
+        double score;
+        Level level;
+        std::vector<RoomPlan> rooms;
+        std::vector<Style> style;
+        Route route;
+    } best{faults, score, level, layout.rooms, layout.style, route};
+    // A fitted landmark is drawn anew over the room carved under it.
     auto free_room = [&](int room) {
-        return room && !layout.drawn_by_hand(room) && layout.rooms[static_cast<std::size_t>(room)].door_side < 0 &&
-               !opens_wide(level.room(room));
+        const HandMadeRoom* landmark = room ? layout.plan.landmark_room(room) : nullptr;
+        return room && !layout.hand_made(room) && (!landmark || landmark->fitted) &&
+               layout.rooms[static_cast<std::size_t>(room)].door_side < 0 && !opens_wide(level.room(room));
+    };
+    // Rooms of one region, or of two the plan joins by open ways, may be linked anew.
+    auto open_way = [&](int room, int next) {
+        const char here = layout.region(room), there = layout.region(next);
+        return here == there ||
+               std::any_of(layout.plan.ways.begin(), layout.plan.ways.end(), [&](const RegionWay& way) {
+                   return way.door == 0 &&
+                          ((way.from == here && way.to == there) || (way.from == there && way.to == here));
+               });
     };
     auto carve = [&](int room) {
         const Region& region = layout.plan.region(room);
@@ -446,6 +483,13 @@ Route cross_rooms(Layout& layout, Level& level, Route route, Rng& rng, RouteFloo
         if (!grid || layout.repeats(level, room, *grid)) return false;
         level.room(room) = *grid;
         layout.style[static_cast<std::size_t>(room)] = style;
+        if (const HandMadeRoom* landmark = layout.plan.landmark_room(room)) {
+            try {
+                draw_landmark(layout, level, *landmark);
+            } catch (const std::runtime_error&) {
+                return false;  // the level and the layout are put back as they were
+            }
+        }
         return true;
     };
     // The room becomes a lane, west to east or north to south, its other links
@@ -456,7 +500,7 @@ Route cross_rooms(Layout& layout, Level& level, Route route, Rng& rng, RouteFloo
         for (int side = 0; side < 4; ++side) {
             const int next = neighbour(room, side);
             const bool along = side == axis || side == opposite(axis);
-            if (along && (!next || layout.region(next) != layout.region(room) || !free_room(next) ||
+            if (along && (!next || !open_way(room, next) || !free_room(next) ||
                           layout.fixed[static_cast<std::size_t>(room)][static_cast<std::size_t>(side)]))
                 return false;
             if (!along && layout.linked(room, side) &&
@@ -498,7 +542,7 @@ Route cross_rooms(Layout& layout, Level& level, Route route, Rng& rng, RouteFloo
         } else {
             const int side = rng.below(4);
             const int next = neighbour(room, side);
-            const bool inside_region = next && layout.region(next) == layout.region(room) && free_room(next) &&
+            const bool inside_region = next && open_way(room, next) && free_room(next) &&
                                        !layout.fixed[static_cast<std::size_t>(room)][static_cast<std::size_t>(side)];
             const bool labyrinth = layout.plan.region(room).styles.front() == Style::corridors;
             if (inside_region && (layout.linked(room, side) || (move == 2 && !labyrinth))) {
@@ -515,19 +559,18 @@ Route cross_rooms(Layout& layout, Level& level, Route route, Rng& rng, RouteFloo
         }
         if (made) {
             Route changed = solve(level);
-            int tight = 0, open = 0;
-            for (int r = 1; r <= room_count; ++r) {
-                tight += open_cells(level.room(r)) <= records_per_room / 4;
-                open += open_cells(level.room(r)) >= records_per_room / 2;
-            }
-            // Open halls and tight corridors both stay in the episode, fifteen rooms of each at least.
-            const bool keeps = tight >= 15 && open >= 15 && changed.found && changed.cells <= most_cells &&
-                               changed.cells > floor.cells && changed.legs.size() > floor.legs &&
-                               rooms_crossed_through_middle(changed, landmarks).size() >= landmarks_needed;
-            const double changed_score = keeps ? known_ground_score(changed) : 0;
-            if (keeps && changed_score < score) {
+            const int changed_faults = faults_of(changed);
+            const double changed_score = known_ground_score(changed);
+            // Now and then, early on, a change a little worse is kept too, so that
+            // the search leaves a layout no single change improves.
+            const double leeway = 0.01 * (tries - attempt) / tries * rng.below(100) / 100.0;
+            if (changed.found && changed.cells <= most_cells &&
+                (changed_faults < faults || (changed_faults == faults && changed_score < score + leeway))) {
+                faults = changed_faults;
                 score = changed_score;
                 route = std::move(changed);
+                if (faults < best.faults || (faults == best.faults && score < best.score))
+                    best = {faults, score, level, layout.rooms, layout.style, route};
                 continue;
             }
         }
@@ -535,7 +578,10 @@ Route cross_rooms(Layout& layout, Level& level, Route route, Rng& rng, RouteFloo
         layout.rooms = rooms_before;
         layout.style = style_before;
     }
-    return route;
+    level = best.level;
+    layout.rooms = best.rooms;
+    layout.style = best.style;
+    return best.route;
 }
 
 // A fitted landmark whose art cannot be driven between the openings it takes
@@ -600,8 +646,8 @@ void fit_inside(const Layout& layout, const Level& level, HandMadeRoom& landmark
 // else, so that they change no other room: each must open where the room it
 // covers opens, hold no door of the layout's, and be drivable between its
 // openings as a carved room is.
-void draw_landmarks(const Layout& layout, Level& level) {
-    for (HandMadeRoom landmark : layout.plan.landmarks) {
+void draw_landmark(const Layout& layout, Level& level, HandMadeRoom landmark) {
+    {
         const std::string where = "landmark " + std::to_string(landmark.room);
         const RoomPlan& openings = layout.rooms[static_cast<std::size_t>(landmark.room)];
         if (openings.door_side >= 0) refuse(where + " covers the room of a door between regions");
@@ -632,6 +678,10 @@ void draw_landmarks(const Layout& layout, Level& level) {
         if (layout.repeats(level, landmark.room, landmark.grid)) refuse(where + " has the walls of another room");
         level.room(landmark.room) = landmark.grid;
     }
+}
+
+void draw_landmarks(const Layout& layout, Level& level) {
+    for (const HandMadeRoom& landmark : layout.plan.landmarks) draw_landmark(layout, level, landmark);
 }
 
 std::string heading(const Layout& layout) {
@@ -821,24 +871,25 @@ void place_orbs(const Layout& layout, Level& level, const Route& route, Rng& rng
             if (!candidates.empty()) break;
         }
         if (candidates.empty()) {
-            // No room of the short stage takes one more: the stage before it gives one up instead.
-            int before_stage = 0;
-            for (int s = 1; s < short_stage; ++s)
-                if (report.stages[static_cast<std::size_t>(s - 1)].orbs_new > 0) before_stage = s;
-            int out = 0;
-            for (int room = 1; room <= room_count && !out; ++room)
-                if (before_stage && report.opened_at[static_cast<std::size_t>(room)] == before_stage &&
-                    !guarded.count(room) && !layout.drawn_by_hand(room) &&
-                    std::count(level.room(room).cells.begin(), level.room(room).cells.end(),
-                               static_cast<std::int16_t>(cell::orb_start)) > 0)
-                    out = room;
-            if (!out) return;
-            const RoomGrid kept = level.room(out);
-            clear_orb(level.room(out));
-            if (!budget_faults(measure_orbs(level, route), budget).empty()) {
-                level.room(out) = kept;
-                return;
+            // No room of the short stage takes one more: a stage before it with
+            // more new orbs gives one up instead, the latest first (guards stay).
+            const int short_of = report.stages[static_cast<std::size_t>(short_stage - 1)].orbs_new;
+            bool given_up = false;
+            for (int stage = short_stage - 1; stage >= 1 && !given_up; --stage) {
+                if (report.stages[static_cast<std::size_t>(stage - 1)].orbs_new <= short_of) continue;
+                for (int room = 1; room <= room_count && !given_up; ++room) {
+                    if (report.opened_at[static_cast<std::size_t>(room)] != stage || guarded.count(room) ||
+                        layout.drawn_by_hand(room) ||
+                        std::count(level.room(room).cells.begin(), level.room(room).cells.end(),
+                                   static_cast<std::int16_t>(cell::orb_start)) == 0)
+                        continue;
+                    const RoomGrid kept = level.room(room);
+                    clear_orb(level.room(room));
+                    given_up = budget_faults(measure_orbs(level, route), budget).empty();
+                    if (!given_up) level.room(room) = kept;
+                }
             }
+            if (!given_up) return;
             continue;
         }
         const int room = candidates[static_cast<std::size_t>(rng.below(static_cast<int>(candidates.size())))];
