@@ -439,7 +439,7 @@ Route cross_rooms(Layout& layout, Level& level, Route route, Rng& rng, RouteFloo
     const std::size_t landmarks_needed = std::min<std::size_t>(3, landmarks.size());
     const int most_cells = route.cells + route.cells / 10;
     double score = known_ground_score(route);
-    // What the episode must keep, counted: three landmarks crossed, fifteen
+    // What the episode must keep, counted: three landmarks crossed (where ways meet), fifteen
     // open halls and fifteen tight rooms, a route longer than the episodes'
     // before. A change never adds to these faults.
     auto faults_of = [&](const Route& way) {
@@ -448,9 +448,13 @@ Route cross_rooms(Layout& layout, Level& level, Route route, Rng& rng, RouteFloo
             tight += open_cells(level.room(r)) <= records_per_room / 4;
             open += open_cells(level.room(r)) >= records_per_room / 2;
         }
-        const std::size_t crossed = rooms_crossed_through_middle(way, landmarks).size();
-        return static_cast<int>(landmarks_needed - std::min(crossed, landmarks_needed)) + (tight < 15) + (open < 15) +
-               (way.cells <= floor.cells) + (way.legs.size() <= floor.legs);
+        const std::vector<int> crossed = rooms_crossed_through_middle(way, landmarks);
+        // Landmarks where ways meet: three ways out or four.
+        const std::size_t at_junctions = static_cast<std::size_t>(
+            std::count_if(crossed.begin(), crossed.end(), [&](int room) { return layout.degree(room) >= 3; }));
+        return static_cast<int>(landmarks_needed - std::min(crossed.size(), landmarks_needed)) +
+               static_cast<int>(landmarks_needed - std::min(at_junctions, landmarks_needed)) + (tight < 15) +
+               (open < 15) + (way.cells <= floor.cells) + (way.legs.size() <= floor.legs);
     };
     int faults = faults_of(route);
     struct Best {
@@ -545,7 +549,9 @@ Route cross_rooms(Layout& layout, Level& level, Route route, Rng& rng, RouteFloo
             const bool inside_region = next && open_way(room, next) && free_room(next) &&
                                        !layout.fixed[static_cast<std::size_t>(room)][static_cast<std::size_t>(side)];
             const bool labyrinth = layout.plan.region(room).styles.front() == Style::corridors;
-            if (inside_region && (layout.linked(room, side) || (move == 2 && !labyrinth))) {
+            // A labyrinth stays a tree but where a landmark stands, to be a crossing.
+            const bool loops_allowed = !labyrinth || layout.plan.landmark_room(room) || layout.plan.landmark_room(next);
+            if (inside_region && (layout.linked(room, side) || (move == 2 && loops_allowed))) {
                 const int length = side == west || side == east ? room_rows : room_columns;
                 const int middle = side == west || side == east ? 5 : 6 + rng.below(2);
                 const std::array<int, 3> places{2, length - 1, middle};
