@@ -11,6 +11,7 @@
 
 #include "episode/level_file.h"
 #include "episode/picture.h"
+#include "game/key_state.h"
 #include "machine/image.h"
 #include "machine/machine.h"
 
@@ -32,13 +33,6 @@ enum class RoomSignal {
     none = 0,
     room_changed = 1,
     strength_exhausted = 3,
-};
-
-// The state of one key and its door; the saved game stores it as this number.
-enum class KeyState {
-    not_found = 1,
-    carried = 2,
-    door_opened = 3,
 };
 
 // What the orb picture on the screen is.

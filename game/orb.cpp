@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "game/game_state.h"
 #include "game/room.h"
 #include "game/status_row.h"
 #include "game/tank.h"
@@ -35,19 +36,19 @@ void hunt(Game& game) {
 // Keeps the orb inside the inner play area, each test on the values the
 // tests before it left.
 void keep_inside(Game& game) {
-    if (game.orb_x > 580) {
+    if (game.orb_x > orb_east_limit) {
         game.orb_x -= 4;
         game.orb_direction = Direction::left;
     }
-    if (game.orb_x < 40) {
+    if (game.orb_x < orb_west_limit) {
         game.orb_x += 4;
         game.orb_direction = Direction::right;
     }
-    if (game.orb_y > 405) {
+    if (game.orb_y > orb_south_limit) {
         game.orb_y -= 4;
         game.orb_direction = Direction::up;
     }
-    if (game.orb_y < 35) {
+    if (game.orb_y < orb_north_limit) {
         game.orb_y += 4;
         game.orb_direction = Direction::down;
     }

@@ -5,11 +5,15 @@
 // front of any cell that is not empty, and is destroyed for good (costing 13
 // strength) when it reaches the tank's cell.
 
-#include "game/game_state.h"
-
 namespace krz::game {
 
+struct Game;
+
 inline constexpr int orb_contact_cost = 13;
+
+// The inner play area the orb is kept inside: its top-left corner turns back
+// beyond these, four pixels at a time.
+inline constexpr int orb_west_limit = 40, orb_east_limit = 580, orb_north_limit = 35, orb_south_limit = 405;
 
 // Part of the room drawing, for a code-10 cell at (x, y): draws the orb there
 // and makes it the room's live orb when the room's orb is alive and no

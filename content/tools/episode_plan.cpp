@@ -77,6 +77,8 @@ EpisodePlan read_episode_plan(const std::string& file) {
             words >> plan.middle_chance;
         } else if (word == "wide") {
             words >> plan.wide_chance;
+        } else if (word == "crossings") {
+            words >> plan.crossing_tries;
         } else if (word == "loops") {
             words >> plan.loop_chance;
         } else if (word == "region") {

@@ -17,6 +17,8 @@
 //                                            rooms' edges in the middle, not at a ring corner
 //   wide 30                                  percent of the links inside a region, between carved
 //                                            rooms, widened to two or three cells where the floor allows
+//   crossings 400                            changes tried to the rooms on the route, each kept where
+//                                            the route then drives less ground it has seen
 //   region A halls,pillars 1 B E The Granite Halls
 //          letter, styles (one picked per room), frame block, inner block, wall pieces (E: E/F, H: H/I), name
 //   map                                       then 10 rows of 10 region letters
@@ -81,6 +83,7 @@ struct EpisodePlan {
     int loop_chance = 0;
     int middle_chance = 0;
     int wide_chance = 0;
+    int crossing_tries = 0;
     std::vector<Region> regions;
     std::array<char, room_count + 1> region_of{};  // by room number
     std::vector<RegionWay> ways;

@@ -377,6 +377,219 @@ void widen_openings(Layout& layout, Level& level, Rng& rng) {
         }
 }
 
+// Whether a room opens more than one cell wide on some side (a widened link).
+bool opens_wide(const RoomGrid& grid) {
+    for (int side = 0; side < 4; ++side) {
+        const int length = side == west || side == east ? room_rows : room_columns;
+        int open = 0;
+        for (int k = 1; k <= length; ++k) {
+            auto [r, c] = port_cell(side, k);
+            open += passable(grid.at(r, c));
+        }
+        if (open > 1) return true;
+    }
+    return false;
+}
+
+// Whether the links inside a region still join all its rooms.
+bool region_whole(const Layout& layout, char region) {
+    std::vector<int> todo, rooms;
+    std::set<int> seen;
+    for (int room = 1; room <= room_count; ++room)
+        if (layout.region(room) == region) rooms.push_back(room);
+    todo.push_back(rooms.front());
+    seen.insert(rooms.front());
+    while (!todo.empty()) {
+        const int room = todo.back();
+        todo.pop_back();
+        for (int side = 0; side < 4; ++side) {
+            const int next = neighbour(room, side);
+            if (next && layout.linked(room, side) && layout.region(next) == region && seen.insert(next).second)
+                todo.push_back(next);
+        }
+    }
+    return seen.size() == rooms.size();
+}
+
+// What the route costs a player in ground already seen: the cells of legs
+// that enter no new room (turns inside a room count), then those through
+// rooms seen on an earlier visit.
+double known_ground_score(const Route& route) { return known_ground_share(route) + known_rooms_share(route) / 100; }
+
+void draw_landmark(const Layout& layout, Level& level, HandMadeRoom landmark);
+
+// The longest route of the episodes before, in cells and legs: this one must ask more.
+struct RouteFloor {
+    int cells = 0;
+    std::size_t legs = 0;
+};
+
+// The route crosses rooms rather than turning inside them: rooms on it are
+// carved anew, their links inside the region (or to a region it is joined
+// to by open ways) moved to another corner or the middle of the edge, a loop
+// opened beside them, or the room made a lane; each change is kept when the
+// route it gives drives less known ground and keeps what the episode must
+// (see faults_of), the route within a tenth of its first length. Early on a
+// change a little worse is kept now and then; the best layout seen is the
+// one returned. A fitted landmark is drawn anew over the room carved under
+// it; rooms drawn by hand, with a door, or opening wide keep their walls.
+Route cross_rooms(Layout& layout, Level& level, Route route, Rng& rng, RouteFloor floor, int tries) {
+    std::vector<int> landmarks;
+    for (const HandMadeRoom& landmark : layout.plan.landmarks) landmarks.push_back(landmark.room);
+    const std::size_t landmarks_needed = std::min<std::size_t>(3, landmarks.size());
+    const int most_cells = route.cells + route.cells / 10;
+    double score = known_ground_score(route);
+    // What the episode must keep, counted: three landmarks crossed (where ways meet), fifteen
+    // open halls and fifteen tight rooms, a route longer than the episodes'
+    // before. A change never adds to these faults.
+    auto faults_of = [&](const Route& way) {
+        int tight = 0, open = 0;
+        for (int r = 1; r <= room_count; ++r) {
+            tight += open_cells(level.room(r)) <= records_per_room / 4;
+            open += open_cells(level.room(r)) >= records_per_room / 2;
+        }
+        const std::vector<int> crossed = rooms_crossed_through_middle(way, landmarks);
+        // Landmarks where ways meet: three ways out or four.
+        const std::size_t at_junctions = static_cast<std::size_t>(
+            std::count_if(crossed.begin(), crossed.end(), [&](int room) { return layout.degree(room) >= 3; }));
+        return static_cast<int>(landmarks_needed - std::min(crossed.size(), landmarks_needed)) +
+               static_cast<int>(landmarks_needed - std::min(at_junctions, landmarks_needed)) + (tight < 15) +
+               (open < 15) + (way.cells <= floor.cells) + (way.legs.size() <= floor.legs);
+    };
+    int faults = faults_of(route);
+    struct Best {
+        int faults;
+        double score;
+        Level level;
+        std::vector<RoomPlan> rooms;
+        std::vector<Style> style;
+        Route route;
+    } best{faults, score, level, layout.rooms, layout.style, route};
+    // A fitted landmark is drawn anew over the room carved under it.
+    auto free_room = [&](int room) {
+        const HandMadeRoom* landmark = room ? layout.plan.landmark_room(room) : nullptr;
+        return room && !layout.hand_made(room) && (!landmark || landmark->fitted) &&
+               layout.rooms[static_cast<std::size_t>(room)].door_side < 0 && !opens_wide(level.room(room));
+    };
+    // Rooms of one region, or of two the plan joins by open ways, may be linked anew.
+    auto open_way = [&](int room, int next) {
+        const char here = layout.region(room), there = layout.region(next);
+        return here == there ||
+               std::any_of(layout.plan.ways.begin(), layout.plan.ways.end(), [&](const RegionWay& way) {
+                   return way.door == 0 &&
+                          ((way.from == here && way.to == there) || (way.from == there && way.to == here));
+               });
+    };
+    auto carve = [&](int room) {
+        const Region& region = layout.plan.region(room);
+        const Style style = region.styles[static_cast<std::size_t>(rng.below(static_cast<int>(region.styles.size())))];
+        const auto grid = carve_in_style(rng, style, layout.rooms[static_cast<std::size_t>(room)], region);
+        if (!grid || layout.repeats(level, room, *grid)) return false;
+        level.room(room) = *grid;
+        layout.style[static_cast<std::size_t>(room)] = style;
+        if (const HandMadeRoom* landmark = layout.plan.landmark_room(room)) {
+            try {
+                draw_landmark(layout, level, *landmark);
+            } catch (const std::runtime_error&) {
+                return false;  // the level and the layout are put back as they were
+            }
+        }
+        return true;
+    };
+    // The room becomes a lane, west to east or north to south, its other links
+    // closed where its region stays whole; it and its neighbours are carved anew.
+    auto make_lane = [&](int room) {
+        const int axis = rng.chance(50) ? east : south;
+        std::vector<int> touched{room};
+        for (int side = 0; side < 4; ++side) {
+            const int next = neighbour(room, side);
+            const bool along = side == axis || side == opposite(axis);
+            if (along && (!next || !open_way(room, next) || !free_room(next) ||
+                          layout.fixed[static_cast<std::size_t>(room)][static_cast<std::size_t>(side)]))
+                return false;
+            if (!along && layout.linked(room, side) &&
+                (layout.fixed[static_cast<std::size_t>(room)][static_cast<std::size_t>(side)] || !free_room(next)))
+                return false;
+        }
+        const int at = axis == east ? 2 * rng.below(4) + 2 : 2 + rng.below(room_columns - 2);  // rows 2, 4, 6, 8
+        for (int side = 0; side < 4; ++side) {
+            const int next = neighbour(room, side);
+            const bool along = side == axis || side == opposite(axis);
+            if (along) {
+                layout.link(room, side, at);
+                touched.push_back(next);
+            } else if (layout.linked(room, side)) {
+                layout.link(room, side, 0);
+                touched.push_back(next);
+            }
+        }
+        if (!region_whole(layout, layout.region(room))) return false;
+        return std::all_of(touched.begin(), touched.end(), [&](int r) { return carve(r); });
+    };
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        std::set<int> on_route;
+        for (const Leg& leg : route.legs) on_route.insert(leg.rooms_entered.begin(), leg.rooms_entered.end());
+        std::vector<int> candidates;
+        for (int room : on_route)
+            if (free_room(room)) candidates.push_back(room);
+        if (candidates.empty()) break;
+        const int room = candidates[static_cast<std::size_t>(rng.below(static_cast<int>(candidates.size())))];
+        const Level level_before = level;
+        const std::vector<RoomPlan> rooms_before = layout.rooms;
+        const std::vector<Style> style_before = layout.style;
+        bool made = false;
+        const int move = rng.below(4);
+        if (move == 0) {
+            made = carve(room);
+        } else if (move == 3) {
+            made = make_lane(room);
+        } else {
+            const int side = rng.below(4);
+            const int next = neighbour(room, side);
+            const bool inside_region = next && open_way(room, next) && free_room(next) &&
+                                       !layout.fixed[static_cast<std::size_t>(room)][static_cast<std::size_t>(side)];
+            const bool labyrinth = layout.plan.region(room).styles.front() == Style::corridors;
+            // A labyrinth stays a tree but where a landmark stands, to be a crossing.
+            const bool loops_allowed = !labyrinth || layout.plan.landmark_room(room) || layout.plan.landmark_room(next);
+            if (inside_region && (layout.linked(room, side) || (move == 2 && loops_allowed))) {
+                const int length = side == west || side == east ? room_rows : room_columns;
+                const int middle = side == west || side == east ? 5 : 6 + rng.below(2);
+                const std::array<int, 3> places{2, length - 1, middle};
+                const int at = rng.below(3);
+                const int was = layout.rooms[static_cast<std::size_t>(room)].opening[static_cast<std::size_t>(side)];
+                if (places[static_cast<std::size_t>(at)] != was) {
+                    layout.link(room, side, places[static_cast<std::size_t>(at)]);
+                    made = carve(room) && carve(next);
+                }
+            }
+        }
+        if (made) {
+            Route changed = solve(level);
+            const int changed_faults = faults_of(changed);
+            const double changed_score = known_ground_score(changed);
+            // Now and then, early on, a change a little worse is kept too, so that
+            // the search leaves a layout no single change improves.
+            const double leeway = 0.01 * (tries - attempt) / tries * rng.below(100) / 100.0;
+            if (changed.found && changed.cells <= most_cells &&
+                (changed_faults < faults || (changed_faults == faults && changed_score < score + leeway))) {
+                faults = changed_faults;
+                score = changed_score;
+                route = std::move(changed);
+                if (faults < best.faults || (faults == best.faults && score < best.score))
+                    best = {faults, score, level, layout.rooms, layout.style, route};
+                continue;
+            }
+        }
+        level = level_before;
+        layout.rooms = rooms_before;
+        layout.style = style_before;
+    }
+    level = best.level;
+    layout.rooms = best.rooms;
+    layout.style = best.style;
+    return best.route;
+}
+
 // A fitted landmark whose art cannot be driven between the openings it takes
 // gets one or two of its inner cells turned (floor to wall or wall to floor),
 // the fewest that make it drivable, first away from the middle where its art is.
@@ -439,8 +652,8 @@ void fit_inside(const Layout& layout, const Level& level, HandMadeRoom& landmark
 // else, so that they change no other room: each must open where the room it
 // covers opens, hold no door of the layout's, and be drivable between its
 // openings as a carved room is.
-void draw_landmarks(const Layout& layout, Level& level) {
-    for (HandMadeRoom landmark : layout.plan.landmarks) {
+void draw_landmark(const Layout& layout, Level& level, HandMadeRoom landmark) {
+    {
         const std::string where = "landmark " + std::to_string(landmark.room);
         const RoomPlan& openings = layout.rooms[static_cast<std::size_t>(landmark.room)];
         if (openings.door_side >= 0) refuse(where + " covers the room of a door between regions");
@@ -471,6 +684,10 @@ void draw_landmarks(const Layout& layout, Level& level) {
         if (layout.repeats(level, landmark.room, landmark.grid)) refuse(where + " has the walls of another room");
         level.room(landmark.room) = landmark.grid;
     }
+}
+
+void draw_landmarks(const Layout& layout, Level& level) {
+    for (const HandMadeRoom& landmark : layout.plan.landmarks) draw_landmark(layout, level, landmark);
 }
 
 std::string heading(const Layout& layout) {
@@ -532,6 +749,42 @@ void check_orb_starts(const Level& level) {
                     refuse("the orb of room " + std::to_string(room) + " (row " + std::to_string(r) + ", column " +
                            std::to_string(c) + ") does not stand on open floor");
             }
+}
+
+// A room of one-cell corridors has no floor an orb may start on (one that
+// rose into the wall row beside it would hang there): a chamber of three by
+// three cells opened off a corridor, the orb in its middle, where the tank
+// still drives the room as before. False when no such chamber fits.
+bool carve_orb_chamber(const Layout& layout, Level& level, int room, Rng& rng) {
+    const RoomPlan& plan = layout.rooms[static_cast<std::size_t>(room)];
+    const RoomGrid& grid = level.room(room);
+    std::vector<std::pair<int, int>> middles;
+    for (int r = 3; r <= room_rows - 2; ++r)
+        for (int c = 3; c <= room_columns - 2; ++c) {
+            bool touches_floor = false;
+            for (int dr = -1; dr <= 1; ++dr)
+                for (int dc = -1; dc <= 1; ++dc)
+                    touches_floor = touches_floor || grid.at(r + dr, c + dc) == cell::empty;
+            if (touches_floor) middles.push_back({r, c});
+        }
+    rng.shuffle(middles);
+    for (auto [r, c] : middles) {
+        RoomGrid chamber = grid;
+        bool walls_only = true;
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc) {
+                std::int16_t& code = chamber.at(r + dr, c + dc);
+                walls_only = walls_only && (code == cell::empty || is_wall(code));
+                code = cell::empty;
+            }
+        chamber.at(r, c) = cell::orb_start;
+        if (!walls_only || !room_navigable(chamber, plan, room == start_room, {}) ||
+            layout.repeats(level, room, chamber))
+            continue;
+        level.room(room) = chamber;
+        return true;
+    }
+    return false;
 }
 
 // The orbs: one in every key and exit room where the plan guards them, and in
@@ -623,12 +876,62 @@ void place_orbs(const Layout& layout, Level& level, const Route& route, Rng& rng
                     candidates.push_back(room);
             if (!candidates.empty()) break;
         }
-        if (candidates.empty()) return;
+        if (candidates.empty()) {
+            // No room of the short stage takes one more: a stage before it with
+            // more new orbs gives one up instead, the latest first (guards stay).
+            const int short_of = report.stages[static_cast<std::size_t>(short_stage - 1)].orbs_new;
+            bool given_up = false;
+            for (int stage = short_stage - 1; stage >= 1 && !given_up; --stage) {
+                if (report.stages[static_cast<std::size_t>(stage - 1)].orbs_new <= short_of) continue;
+                for (int room = 1; room <= room_count && !given_up; ++room) {
+                    if (report.opened_at[static_cast<std::size_t>(room)] != stage || guarded.count(room) ||
+                        layout.drawn_by_hand(room) ||
+                        std::count(level.room(room).cells.begin(), level.room(room).cells.end(),
+                                   static_cast<std::int16_t>(cell::orb_start)) == 0)
+                        continue;
+                    const RoomGrid kept = level.room(room);
+                    clear_orb(level.room(room));
+                    given_up = budget_faults(measure_orbs(level, route), budget).empty();
+                    if (!given_up) level.room(room) = kept;
+                }
+            }
+            if (!given_up) return;
+            continue;
+        }
         const int room = candidates[static_cast<std::size_t>(rng.below(static_cast<int>(candidates.size())))];
         tried.insert(room);
         RoomGrid before = level.room(room);
-        if (!place_orb(level.room(room), rng)) continue;
-        if (!budget_faults(measure_orbs(level, route), budget).empty()) level.room(room) = before;
+        if (!place_orb(level.room(room), rng) && !carve_orb_chamber(layout, level, room, rng)) continue;
+        if (budget_faults(measure_orbs(level, route), budget).empty()) continue;
+        // Over the budget: room for it is made where later stages have more new
+        // orbs than this one is to have, by taking one or two of those out.
+        const int wanted = report.stages[static_cast<std::size_t>(short_stage - 1)].orbs_new + 1;
+        std::vector<int> new_orbs(report.stages.size() + 1);
+        for (std::size_t s = 0; s < report.stages.size(); ++s) new_orbs[s + 1] = report.stages[s].orbs_new;
+        const Level kept = level;
+        bool made_room = false;
+        for (int taken = 0; taken < 3 && !made_room; ++taken) {
+            // Out goes an orb that hit the explorer that came short.
+            const OrbReport now = measure_orbs(level, route);
+            const StageFigures* short_explorer = nullptr;
+            for (const StageFigures& stage : now.stages)
+                if (!short_explorer && hits_in_hand(stage.explorer_strength) < budget.hits_in_hand)
+                    short_explorer = &stage;
+            if (!short_explorer) break;
+            int out = 0;
+            for (int other : short_explorer->explorer_hit_rooms) {
+                const int stage = report.opened_at[static_cast<std::size_t>(other)];
+                if (!out && stage > short_stage && !guarded.count(other) && other != room &&
+                    new_orbs[static_cast<std::size_t>(stage)] > wanted && !layout.drawn_by_hand(other))
+                    out = other;
+            }
+            if (!out) break;
+            clear_orb(level.room(out));
+            --new_orbs[static_cast<std::size_t>(report.opened_at[static_cast<std::size_t>(out)])];
+            made_room = budget_faults(measure_orbs(level, route), budget).empty();
+        }
+        if (!made_room) level = kept;
+        if (!made_room) level.room(room) = before;
     }
 }
 
@@ -651,6 +954,13 @@ LaidOutEpisode lay_out_episode(const EpisodePlan& plan, const std::vector<Level>
     draw_landmarks(layout, level);
     route = solve(level);
     if (!route.found) throw LayoutRefused("no way to the exit past the landmarks", annotated_text(layout, level));
+    RouteFloor floor;
+    for (const Level& other : others) {
+        const Route before = solve(other);
+        floor.cells = std::max(floor.cells, before.cells);
+        floor.legs = std::max(floor.legs, before.legs.size());
+    }
+    route = cross_rooms(layout, level, route, rng, floor, plan.crossing_tries);
     place_orbs(layout, level, route, rng);
     // The way leads the eye: it drives through the middle of three landmarks (or all, where a plan has fewer).
     std::vector<int> landmarks;

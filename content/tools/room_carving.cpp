@@ -22,8 +22,44 @@ std::pair<int, int> port_cell(int side, int at) {
 
 bool is_wall(int code) { return code == cell::wall_block_1 || (code >= cell::wall_block_2 && code <= cell::vwall02); }
 
+int lane_side(const RoomPlan& plan) {
+    int openings = 0;
+    for (int at : plan.opening) openings += at != 0;
+    if (openings != 2) return -1;
+    for (int side : {east, south})
+        if (plan.opening[static_cast<std::size_t>(side)] &&
+            plan.opening[static_cast<std::size_t>(side)] == plan.opening[static_cast<std::size_t>(opposite(side))])
+            return side;
+    return -1;
+}
+
+std::vector<std::pair<int, int>> lane_cells(const RoomPlan& plan) {
+    std::vector<std::pair<int, int>> cells;
+    const int side = lane_side(plan);
+    if (side < 0) return cells;
+    const int at = plan.opening[static_cast<std::size_t>(side)];
+    if (side == east)
+        for (int c = 1; c <= room_columns; ++c) cells.push_back({at, c});
+    else
+        for (int r = 1; r <= room_rows; ++r) cells.push_back({r, at});
+    return cells;
+}
+
 bool room_navigable(const RoomGrid& grid, const RoomPlan& plan, bool start,
                     const std::vector<std::pair<int, int>>& must_reach, bool stops_checked) {
+    if (!start && lane_side(plan) >= 0 && must_reach.empty()) {
+        // Floor all the way, with no door, key or exit on it, and one cell wide at
+        // each end; a lane with stops on its line is driven as any other room.
+        const auto cells = lane_cells(plan);
+        const bool clear = std::all_of(cells.begin(), cells.end(), [&](std::pair<int, int> at) {
+            return grid.at(at.first, at.second) == cell::empty;
+        });
+        int open_border = 0;
+        for (int r = 1; r <= room_rows; ++r)
+            for (int c = 1; c <= room_columns; ++c)
+                open_border += (r == 1 || r == room_rows || c == 1 || c == room_columns) && !is_wall(grid.at(r, c));
+        if (clear && open_border == 2) return true;
+    }
     auto open = [&](int r, int c) { return !is_wall(grid.at(r, c)); };
     auto inside = [](int r, int c) { return r >= 1 && r <= room_rows && c >= 1 && c <= room_columns; };
     auto index = [](int r, int c) { return static_cast<std::size_t>((r - 1) * room_columns + c - 1); };

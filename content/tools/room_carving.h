@@ -43,12 +43,21 @@ int opposite(int side);
 // Driving from wall to wall, entering at every opening (and from the start
 // cell in the start room), the tank reaches every opening and every cell of
 // must_reach, and (with stops_checked) wherever it can stand it can still
-// drive out by every opening.
+// drive out by every opening. A lane room whose straight drive is open is
+// drivable: the tank crosses it without a stop, and comes back the same way.
 bool room_navigable(const RoomGrid& grid, const RoomPlan& plan, bool start,
                     const std::vector<std::pair<int, int>>& must_reach, bool stops_checked = true);
 
 // The border cell of an opening.
 std::pair<int, int> port_cell(int side, int at);
+
+// A room crossed in one straight drive: its only two openings face each
+// other in line (west and east on one row, north and south in one column).
+// Its side of the opposite opening (east or south), or -1 for a room of another kind.
+int lane_side(const RoomPlan& plan);
+
+// The cells of a lane room's straight drive, border to border.
+std::vector<std::pair<int, int>> lane_cells(const RoomPlan& plan);
 
 bool is_wall(int code);
 

@@ -250,6 +250,8 @@ std::optional<RoomGrid> carve_in_style(Rng& rng, Style style, const RoomPlan& pl
         }
         guide_to_middles(rng, grid, plan);
         open_ports(grid, plan);
+        // A lane room keeps its style's look on either side of the straight drive across it.
+        for (auto [r, c] : lane_cells(plan)) grid.at(r, c) = cell::empty;
         // A wall across the ring may leave a stop that no opening is driven to from.
         if (!room_navigable(grid, plan, false, {}, has_middle(plan))) continue;
         if (plan.door_side >= 0) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/orb.h"
+
 namespace krz::content {
 
 namespace {
@@ -11,7 +13,8 @@ namespace {
 constexpr double tick_seconds = 1.0 / 30.0;
 constexpr double entry_wait_seconds = 0.3;  // a player's key at every room entry
 constexpr int west_limit = 26, east_limit = 574, north_limit = 23, south_limit = 415;
-constexpr int key_not_found = 1, key_carried = 2, door_opened = 3;
+constexpr game::KeyState key_not_found = game::KeyState::not_found, key_carried = game::KeyState::carried,
+                         door_opened = game::KeyState::door_opened;
 constexpr int placed = 5, destroyed_pending = 6;
 constexpr int hold_limit = 600;  // ticks, 20 seconds
 
@@ -205,10 +208,10 @@ void TickDrive::orb_step() {
         if (tank_x_ > orb_x_) orb_direction_ = right;
         if (tank_y_ > orb_y_) orb_direction_ = down;
     }
-    if (orb_x_ > 580) orb_x_ -= 4, orb_direction_ = left;
-    if (orb_x_ < 40) orb_x_ += 4, orb_direction_ = right;
-    if (orb_y_ > 405) orb_y_ -= 4, orb_direction_ = up;
-    if (orb_y_ < 35) orb_y_ += 4, orb_direction_ = down;
+    if (orb_x_ > game::orb_east_limit) orb_x_ -= 4, orb_direction_ = left;
+    if (orb_x_ < game::orb_west_limit) orb_x_ += 4, orb_direction_ = right;
+    if (orb_y_ > game::orb_south_limit) orb_y_ -= 4, orb_direction_ = up;
+    if (orb_y_ < game::orb_north_limit) orb_y_ += 4, orb_direction_ = down;
     note_brushed_walls();
     const int column = column_of(orb_x_), row = row_of(orb_y_);
     if (row == tank_row_ && column == tank_column_) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/tools/slide_model.h"
+#include "game/key_state.h"
 #include "machine/random.h"
 
 namespace krz::content {
@@ -66,7 +67,9 @@ private:
     int room_ = start_room;
     int tank_x_ = 75, tank_y_ = 70, facing_ = 9;
     int tank_row_ = 0, tank_column_ = 0;
-    std::array<int, 4> key_states_{1, 1, 1, 1};  // by key pair: 1 not found, 2 carried, 3 door opened
+    // By key pair, as the game keeps them.
+    std::array<game::KeyState, 4> key_states_{game::KeyState::not_found, game::KeyState::not_found,
+                                              game::KeyState::not_found, game::KeyState::not_found};
     std::array<bool, room_count + 1> destroyed_{};
     int orb_x_ = 0, orb_y_ = 0, orb_direction_ = 5;
     int start_x_ = 0, start_y_ = 0;  // the live orb's start cell

@@ -216,9 +216,12 @@ TEST_P(EpisodeSource, TheOrbsKeepTheEpisodesStrengthBudget) {
     ASSERT_TRUE(route.found);
     const OrbReport report = measure_orbs(level, route);
     for (const std::string& fault : budget_faults(report, strength_budget(GetParam()))) ADD_FAILURE() << fault;
+    // Every stage that opens rooms brings as many new orbs as the stage before it.
+    EXPECT_EQ(stage_short_of_orbs(report), 0) << "the stage whose new orbs fall";
 }
 
-// Landmarks lead the eye: the way to the exit passes at least three of them.
+// Landmarks lead the eye: the way to the exit passes at least three of them,
+// at crossings.
 TEST_P(EpisodeSource, TheRoutePassesThreeLandmarksAtLeast) {
     const EpisodePlan plan =
         read_episode_plan(std::string(KRZ_CONTENT_DIR) + "/plans/episode" + std::to_string(GetParam()) + ".plan");
@@ -235,6 +238,11 @@ TEST_P(EpisodeSource, TheRoutePassesThreeLandmarksAtLeast) {
     std::string names;
     for (int room : crossed) names += " " + std::to_string(room);
     EXPECT_GE(crossed.size(), 3u) << "landmarks crossed through their middle:" << names;
+    // Where ways meet: three of those have three ways out or four, a crossing a player knows again.
+    const auto links = room_links(level);
+    const auto at_junctions = std::count_if(
+        crossed.begin(), crossed.end(), [&](int room) { return links[static_cast<std::size_t>(room)].size() >= 3; });
+    EXPECT_GE(at_junctions, 3) << "landmarks crossed through their middle:" << names;
 }
 
 // Rooms are crossed, not skirted: in a third of them at least an opening lies

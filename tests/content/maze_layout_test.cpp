@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The layout of an episode as a unit: a plan that cannot be won is refused
-// with the layout kept for a look, and no room may repeat the walls of a
-// room of another episode.
+// with the layout kept for a look, no room may repeat the walls of a room of
+// another episode, and the rooms on the route are changed to be crossed.
 
 #include "content/tools/maze_layout.h"
 
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "content/tools/episode_plan.h"
+#include "content/tools/route_figures.h"
 
 namespace {
 
@@ -46,6 +47,18 @@ TEST(MazeLayout, ARoomDrawnByHandMayNotRepeatARoomOfAnotherEpisode) {
             }
         },
         std::runtime_error);
+}
+
+// The changes to the rooms on the route are kept only where the route then
+// drives less ground it has seen: turns inside rooms, ways back.
+TEST(MazeLayout, CrossingChangesLeadTheRouteOverLessGroundItHasSeen) {
+    EpisodePlan plan = read_episode_plan(std::string(KRZ_CONTENT_DIR) + "/plans/episode1.plan");
+    plan.crossing_tries = 0;
+    const LaidOutEpisode as_carved = lay_out_episode(plan);
+    plan.crossing_tries = 300;
+    const LaidOutEpisode crossed = lay_out_episode(plan);
+    EXPECT_LT(known_ground_share(crossed.route), known_ground_share(as_carved.route));
+    EXPECT_LE(crossed.route.cells, as_carved.route.cells + as_carved.route.cells / 10) << "at most a tenth longer";
 }
 
 }  // namespace

@@ -95,4 +95,39 @@ TEST(RoomNavigable, AnOpeningTwoCellsWideIsOneWayOutByEitherCell) {
     EXPECT_TRUE(room_navigable(grid, plan, false, {}, false));
 }
 
+// A lane room: its only two openings face each other in line, and the tank
+// crosses it in one drive. It is drivable when that drive is open floor all
+// the way; otherwise, or with a third opening, it is driven as any room.
+TEST(RoomNavigable, ALaneRoomIsCrossedInOneDriveWhenItsLineIsOpen) {
+    RoomGrid walled;
+    for (int r = 1; r <= room_rows; ++r)
+        for (int c = 1; c <= room_columns; ++c) walled.at(r, c) = cell::wall_block_1;
+    RoomGrid lane = walled;
+    for (int c = 1; c <= room_columns; ++c) lane.at(5, c) = cell::empty;
+    RoomPlan plan;
+    plan.opening[west] = 5;
+    plan.opening[east] = 5;
+    EXPECT_EQ(lane_side(plan), east);
+    EXPECT_TRUE(room_navigable(lane, plan, false, {})) << "west to east along row 5";
+
+    RoomGrid blocked = lane;
+    blocked.at(5, 7) = cell::wall_block_1;
+    EXPECT_FALSE(room_navigable(blocked, plan, false, {})) << "a wall on the line";
+    RoomGrid keyed = lane;
+    keyed.at(5, 7) = cell::key01;
+    EXPECT_FALSE(room_navigable(keyed, plan, false, {})) << "a key on the line stops no slide, but is no lane";
+
+    RoomPlan three = plan;
+    three.opening[north] = 6;
+    RoomGrid crossing = lane;
+    for (int r = 1; r <= 5; ++r) crossing.at(r, 6) = cell::empty;
+    EXPECT_EQ(lane_side(three), -1);
+    EXPECT_FALSE(room_navigable(crossing, three, false, {})) << "from the west the north opening is never reached";
+
+    RoomPlan skewed;
+    skewed.opening[west] = 2;
+    skewed.opening[east] = room_rows - 1;
+    EXPECT_EQ(lane_side(skewed), -1) << "openings out of line";
+}
+
 }  // namespace
