@@ -10,7 +10,8 @@
 // (the program's exit status once it ends), message (what the page told the
 // player), titleShownAt (milliseconds from navigation to the first picture
 // outside the text console), ranFor (milliseconds from the program's start
-// to its end), errors (what the program wrote to standard error), said (the
+// to its end), turnsFor (of those, the milliseconds the program slept to
+// give the browser its turn), errors (what the program wrote to standard error), said (the
 // line beside the game), ticks (the game's paced ticks), frames (the
 // rectangles put on the screen) and screenPicture() (the program's screen
 // as a PNG data URL, at the mode's own size).
@@ -40,7 +41,7 @@ import { watchGamepads } from './gamepad.js';
   const noticeText = document.getElementById('notice-text');
   const startAgain = document.getElementById('start-again');
   const statusLine = document.getElementById('status');
-  const krz = (window.krz = { files: {}, status: null, message: '', said: '', ticks: 0, frames: 0, titleShownAt: null, startedAt: null, ranFor: null });
+  const krz = (window.krz = { files: {}, status: null, message: '', said: '', ticks: 0, frames: 0, titleShownAt: null, startedAt: null, ranFor: null, turnsFor: 0 });
 
   // A line beside the game (the storage's state, "Saved."), not in its way.
   function say(text) {
@@ -196,6 +197,9 @@ import { watchGamepads } from './gamepad.js';
     },
     ticked() {
       krz.ticks += 1;
+    },
+    gaveTurn(milliseconds) {
+      krz.turnsFor += milliseconds;
     },
     waitForKey(milliseconds) {
       if (keys.length > 0) return Promise.resolve();

@@ -27,6 +27,7 @@ EM_ASYNC_JS(void, page_wait_until_shown, (), {
     await Module.page.whenShown();
 });
 EM_JS(void, page_count_tick, (), { Module.page.ticked(); });
+EM_JS(void, page_gave_turn, (double milliseconds), { Module.page.gaveTurn(milliseconds); });
 EM_ASYNC_JS(void, page_wait_for_key, (int milliseconds), {
     await Module.page.waitForKey(milliseconds);
 });
@@ -166,7 +167,11 @@ void page_ticked() { page_count_tick(); }
 
 void wait_for_page_key(int milliseconds) { page_wait_for_key(std::max(0, milliseconds)); }
 
-void give_turn(int milliseconds) { emscripten_sleep(static_cast<unsigned>(std::max(0, milliseconds))); }
+void give_turn(int milliseconds) {
+    const double before = page_now();
+    emscripten_sleep(static_cast<unsigned>(std::max(0, milliseconds)));
+    page_gave_turn(page_now() - before);
+}
 
 double page_milliseconds() { return page_now(); }
 

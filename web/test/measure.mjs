@@ -6,8 +6,9 @@
 //   - the page's CPU (Chromium's task time) over 10 s at the title, in
 //     play with the tank driven left and right in turn, a second each, then
 //     with the tank stopped, then paused
-//   - the three walkthroughs as scripts, in the page and natively: play is
-//     nearly all of their time, so the ratio is that of a tick of play
+//   - the three walkthroughs as scripts, in the page (less the sleeps that
+//     give the browser its turn) and natively (the median of five runs):
+//     play is nearly all of their time, so the ratio is that of a tick of play
 //
 // node measure.mjs SITE BUILD (the native build: bin/, play/, content/walkthrough/)
 
@@ -94,18 +95,26 @@ try {
     await scripted.evaluateOnNewDocument((text) => { window.krzScriptText = text; }, script);
     await scripted.goto(`${server.url}?episode=${episode}`);
     await waitForStatus(scripted, 600000);
-    pageMilliseconds += await scripted.evaluate(() => window.krz.ranFor);
+    // The program's own time: the sleeps that give the browser its turn are
+    // the page's, not a tick's.
+    pageMilliseconds += await scripted.evaluate(() => window.krz.ranFor - window.krz.turnsFor);
     await scripted.close();
-    const work = mkdtempSync(join(tmpdir(), 'krz-native-'));
-    try {
-      cpSync(join(build, 'play', String(episode)), work, { recursive: true });
-      writeFileSync(join(work, 'walkthrough.script'), script);
-      const started = process.hrtime.bigint();
-      execFileSync(join(build, 'bin', `krz${episode}`), [], { cwd: work, env: { ...process.env, KRZ_SCRIPT: join(work, 'walkthrough.script') } });
-      nativeMilliseconds += Number(process.hrtime.bigint() - started) / 1e6;
-    } finally {
-      rmSync(work, { recursive: true, force: true });
+    // The median of a few native runs, each in a fresh copy of the play
+    // folder: one run's wall time swings with the machine's load.
+    const runs = [];
+    for (let run = 0; run < 5; ++run) {
+      const work = mkdtempSync(join(tmpdir(), 'krz-native-'));
+      try {
+        cpSync(join(build, 'play', String(episode)), work, { recursive: true });
+        writeFileSync(join(work, 'walkthrough.script'), script);
+        const started = process.hrtime.bigint();
+        execFileSync(join(build, 'bin', `krz${episode}`), [], { cwd: work, env: { ...process.env, KRZ_SCRIPT: join(work, 'walkthrough.script') } });
+        runs.push(Number(process.hrtime.bigint() - started) / 1e6);
+      } finally {
+        rmSync(work, { recursive: true, force: true });
+      }
     }
+    nativeMilliseconds += runs.sort((a, b) => a - b)[2];
   }
   const perPoll = (milliseconds) => `${((1000 * milliseconds) / polls).toFixed(2)} µs`;
   console.log(`the three walkthroughs (${polls} polls, two a tick): page ${pageMilliseconds.toFixed(0)} ms ` +
