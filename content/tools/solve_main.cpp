@@ -8,6 +8,7 @@
 // script name it also writes the walkthrough of that route.
 
 #include <bitset>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -52,10 +53,11 @@ int main(int argc, char** argv) {
         std::cout << "\n";
         const int episode = std::stoi(argv[2]);
         const OpeningKinds openings = opening_kinds(level);
-        std::cout << "  carried back: " << static_cast<int>(carried_back_share(route) * 100 + 0.5)
-                  << " % of the route's cells driven in rooms it comes back to; "
-                  << static_cast<int>(known_ground_share(route) * 100 + 0.5) << " % in legs that enter no new room, "
-                  << static_cast<int>(known_rooms_share(route) * 100 + 0.5)
+        // Tenths of a percent: a goal such as "below 35 %" is told from 35.1 % at a glance.
+        auto percent = [](double share) { return std::round(share * 1000) / 10; };
+        std::cout << "  carried back: " << percent(carried_back_share(route))
+                  << " % of the route's cells driven in rooms it comes back to; " << percent(known_ground_share(route))
+                  << " % in legs that enter no new room, " << percent(known_rooms_share(route))
                   << " % of them in rooms seen on an earlier visit\n  openings: " << openings.corner
                   << " at ring corners, " << openings.middle << " mid-edge, " << openings.wide << " two or three wide; "
                   << openings.rooms_crossed << " rooms with a mid-edge or wide opening\n  rooms on the route:";
