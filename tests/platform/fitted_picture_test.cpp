@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/base/window_picture.h"
+#include "tests/support/test_window.h"
 
 namespace krz {
 namespace {
@@ -24,21 +25,6 @@ namespace {
 constexpr std::array<std::uint32_t, 16> colours = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                                                    0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                                                    0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-constexpr std::uint32_t untouched = 0xDEADBEEFu;
-
-struct Window {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-
-    Window(int w, int h)
-        : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), untouched) {}
-    WindowPixels view() { return {pixels.data(), width, height, width}; }
-    std::uint32_t at(int x, int y) const {
-        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
-    }
-};
-
 // Four quarters of colours 1, 14 (top) and 4, 2 (bottom): one edge across,
 // one down, through the middle.
 std::vector<std::uint8_t> quarters(PictureSize size) {
@@ -47,15 +33,6 @@ std::vector<std::uint8_t> quarters(PictureSize size) {
         for (int x = 0; x < size.width; ++x)
             picture[static_cast<std::size_t>(y * size.width + x)] =
                 y < size.height / 2 ? (x < size.width / 2 ? 1 : 14) : (x < size.width / 2 ? 4 : 2);
-    return picture;
-}
-
-// Every picture pixel a colour of its own position.
-std::vector<std::uint8_t> patterned(PictureSize size) {
-    std::vector<std::uint8_t> picture(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
-    for (int y = 0; y < size.height; ++y)
-        for (int x = 0; x < size.width; ++x)
-            picture[static_cast<std::size_t>(y * size.width + x)] = static_cast<std::uint8_t>((x * 3 + y * 5) % 16);
     return picture;
 }
 
@@ -97,7 +74,7 @@ TEST(FittedPicture, FillsTheAreaWithOneSmoothStepAcrossEdgesOnly) {
                      std::to_string(c.screen_width) + " x " + std::to_string(c.screen_height));
         const auto picture = quarters(c.picture);
         const PixelRect area = full_screen_area(c.screen_width, c.screen_height);
-        Window window(c.screen_width, c.screen_height);
+        TestWindow window(c.screen_width, c.screen_height);
         EXPECT_EQ(
             draw_fitted(picture, c.picture, {0, 0, c.picture.width, c.picture.height}, colours, area, window.view()),
             area);
@@ -142,8 +119,8 @@ TEST(FittedPicture, AWholeMultipleIsNearestNeighbourAlone) {
         for (const PictureSize size : {PictureSize{640, 480}, PictureSize{640, 350}, PictureSize{320, 200}}) {
             const auto picture = patterned(size);
             const PixelRect area = full_screen_area(width, height);
-            Window fitted(width, height);
-            Window nearest(width, height);
+            TestWindow fitted(width, height);
+            TestWindow nearest(width, height);
             EXPECT_EQ(draw_fitted(picture, size, {0, 0, size.width, size.height}, colours, area, fitted.view()),
                       draw_scaled(picture, size, {0, 0, size.width, size.height}, colours, area, nearest.view()));
             EXPECT_TRUE(fitted.pixels == nearest.pixels);
@@ -157,10 +134,10 @@ TEST(FittedPicture, DrawingPartsGivesTheSameWindowAsDrawingTheWhole) {
     for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1366, 768}, {2560, 1400}, {400, 300}}) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         const PixelRect area = full_screen_area(width, height);
-        Window whole(width, height);
+        TestWindow whole(width, height);
         draw_fitted(picture, size, {0, 0, size.width, size.height}, colours, area, whole.view());
         // Tiles of odd sizes, and parts reaching past the picture, drawn one by one.
-        Window tiled(width, height);
+        TestWindow tiled(width, height);
         for (int y = -5; y < size.height; y += 37)
             for (int x = -3; x < size.width + 10; x += 53)
                 draw_fitted(picture, size, {x, y, 53, 37}, colours, area, tiled.view());
@@ -168,13 +145,13 @@ TEST(FittedPicture, DrawingPartsGivesTheSameWindowAsDrawingTheWhole) {
         // A part touches only the window pixels it returns, and those are
         // all the pixels that its change could change.
         for (const PixelRect part : {PixelRect{100, 200, 3, 2}, PixelRect{0, 0, 1, 1}, PixelRect{639, 349, 1, 1}}) {
-            Window drawn_part(width, height);
+            TestWindow drawn_part(width, height);
             const PixelRect drawn = draw_fitted(picture, size, part, colours, area, drawn_part.view());
             auto changed = picture;
             for (int y = part.y; y < part.y + part.height; ++y)
                 for (int x = part.x; x < part.x + part.width; ++x)
                     changed[static_cast<std::size_t>(y * size.width + x)] ^= 8u;
-            Window changed_whole(width, height);
+            TestWindow changed_whole(width, height);
             draw_fitted(changed, size, {0, 0, size.width, size.height}, colours, area, changed_whole.view());
             int touched = 0;
             for (int y = 0; y < height; ++y)
@@ -199,7 +176,7 @@ TEST(FittedPicture, DrawingPartsGivesTheSameWindowAsDrawingTheWhole) {
 TEST(FittedPicture, NothingToDrawDrawsNothing) {
     const PictureSize size{640, 480};
     const auto picture = patterned(size);
-    Window window(1366, 768);
+    TestWindow window(1366, 768);
     const PixelRect area{171, 0, 1024, 768};
     EXPECT_EQ(draw_fitted(picture, size, {10, 10, 0, 5}, colours, area, window.view()), PixelRect{});
     EXPECT_EQ(draw_fitted(picture, size, {700, 10, 5, 5}, colours, area, window.view()), PixelRect{});

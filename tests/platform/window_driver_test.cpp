@@ -39,6 +39,7 @@
 #include "platform/window/window_keys.h"
 #include "tests/support/display.h"
 #include "tests/support/headless.h"
+#include "tests/support/test_window.h"
 
 namespace krz {
 namespace {
@@ -360,28 +361,8 @@ TEST(WindowPicture, ChangedRectsCoverEveryChangeInRunsOfRows) {
     EXPECT_EQ(changed_rects(std::vector<std::uint8_t>(5), before, size), (std::vector<PixelRect>{{0, 0, 40, 30}}));
 }
 
-struct TestWindow {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-
-    TestWindow(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, 0xDEADu) {}
-    WindowPixels view() { return {pixels.data(), width, height, width}; }
-    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
 constexpr std::array<std::uint32_t, 16> test_colours = {100, 101, 102, 103, 104, 105, 106, 107,
                                                         108, 109, 110, 111, 112, 113, 114, 115};
-
-// Every picture pixel a colour of its own position, so that each window
-// pixel tells which picture pixel it shows.
-std::vector<std::uint8_t> patterned(PictureSize size) {
-    std::vector<std::uint8_t> picture(static_cast<std::size_t>(size.width) * size.height);
-    for (int y = 0; y < size.height; ++y)
-        for (int x = 0; x < size.width; ++x)
-            picture[static_cast<std::size_t>(y * size.width + x)] = static_cast<std::uint8_t>((x * 3 + y * 5) % 16);
-    return picture;
-}
 
 TEST(WindowPicture, EveryModeFillsTheLetterboxNearestNeighbour) {
     const struct {
@@ -410,7 +391,7 @@ TEST(WindowPicture, EveryModeFillsTheLetterboxNearestNeighbour) {
             for (int x = 0; x < window.width && all_right; ++x) {
                 const bool inside = x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
                 if (!inside) {
-                    all_right = window.at(x, y) == 0xDEADu;
+                    all_right = window.at(x, y) == untouched;
                     continue;
                 }
                 const int px = static_cast<int>((x - area.x) / across);
@@ -461,7 +442,7 @@ TEST(WindowPicture, DrawingPartsGivesTheSameWindowAsDrawingTheWhole) {
         int touched = 0;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                if (part.at(x, y) != 0xDEADu) {
+                if (part.at(x, y) != untouched) {
                     ++touched;
                     EXPECT_EQ(part.at(x, y), whole.at(x, y));
                     EXPECT_TRUE(x >= drawn.x && x < drawn.x + drawn.width && y >= drawn.y &&
@@ -496,17 +477,9 @@ protected:
         if (machine_) driver_->shut_down(*machine_);
     }
 
-    // Polls until SDL has handed over what was pushed (the driver asks SDL
-    // for events at most once a millisecond).
     // Polls long enough for the keys pushed to be handed over: the driver
     // hands a program that only polls one key per short grace.
-    void poll_a_while() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        while (std::chrono::steady_clock::now() < until) {
-            driver_->poll(*machine_);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
+    void poll_a_while() { test::poll_for(*driver_, *machine_, 300); }
 
     // Polls long enough for a frame to go out: frames are due at most once
     // per display refresh, or later when the one before was slow to draw.

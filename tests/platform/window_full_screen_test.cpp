@@ -12,13 +12,11 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "machine/machine.h"
 #include "machine/screen.h"
@@ -80,13 +78,7 @@ protected:
     }
 
     // Polls a while: events and frames go out.
-    void show() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        while (std::chrono::steady_clock::now() < until) {
-            driver_->poll(*machine_);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
+    void show() { test::poll_for(*driver_, *machine_, 300); }
 
     // Alt+Enter as real keys, to this program's window given the focus
     // first; then polls while the driver takes it.

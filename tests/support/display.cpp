@@ -4,12 +4,25 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
+
+#include "machine/driver.h"
+#include "machine/machine.h"
 
 namespace krz::test {
+
+void poll_for(Driver& driver, Machine& machine, int milliseconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < until) {
+        driver.poll(machine);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
 
 namespace {
 constexpr const char* xvfb_run = "/usr/bin/xvfb-run";

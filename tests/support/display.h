@@ -10,7 +10,17 @@
 #include <string_view>
 #include <vector>
 
+namespace krz {
+class Driver;
+struct Machine;
+}  // namespace krz
+
 namespace krz::test {
+
+// Polls the driver for the milliseconds, a poll every 2 ms: long enough for
+// what was pushed to be handed over (one key per short grace to a program
+// that only polls) and for the frames to go out.
+void poll_for(Driver& driver, Machine& machine, int milliseconds);
 
 // A display to open windows on is named in the environment.
 bool have_display();
