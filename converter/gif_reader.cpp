@@ -138,51 +138,16 @@ void draw_ruler(Screen& screen) {
     }
 }
 
-// The pixels of a picture as set_pixel would draw them one by one, without
-// the screen's bookkeeping per pixel: the pen and the drawing colour are
-// brought to the last pixel, and the change shown, at every poll and at the end.
-class PicturePen {
-public:
-    explicit PicturePen(Screen& screen) : screen_(screen) {}
-    PicturePen(const PicturePen&) = delete;
-    PicturePen& operator=(const PicturePen&) = delete;
-    ~PicturePen() { catch_up(); }
-
-    // A pixel of the picture; those off the screen are left out.
-    void put(int x, int y, int colour) {
-        const ModeInfo& mode = *screen_.mode;
-        if (x < 0 || y < 0 || x >= mode.width || y >= mode.height) return;
-        screen_.pixel(x, y) = static_cast<std::uint8_t>(colour);
-        last_ = at(x, y);
-        last_colour_ = colour;
-        drawn_ = true;
-    }
-    void catch_up() {
-        if (!drawn_) return;
-        screen_.pen_x = last_.x;
-        screen_.pen_y = last_.y;
-        screen_.draw_colour = last_colour_;
-        ++screen_.generation;
-        drawn_ = false;
-    }
-
-private:
-    Screen& screen_;
-    Point last_;
-    int last_colour_ = 0;
-    bool drawn_ = false;
-};
-
 // Draws every pixel as it is decoded, on the picture screen set up before;
 // any key stops the drawing where it is.
 void draw_picture(Machine& machine, GifState& state) {
-    PicturePen pen(machine.screen);
+    Screen& screen = machine.screen;
     gif::decode(
-        state, [&](int x, int y, int value) { pen.put(x, y, value & 15); },
-        [&] {
-            pen.catch_up();
-            return skip_key(machine);
-        });
+        state,
+        [&](int x, int y, int value) {
+            if (x < screen.mode->width && y < screen.mode->height) set_pixel(screen, at(x, y), value & 15);
+        },
+        [&] { return skip_key(machine); });
 }
 
 // The reader's own messages end the program with "STOP" after them; broken
