@@ -35,11 +35,8 @@ RoomGrid read_room(const std::string& level_file, int room) {
     require_room(room, level_file);
     RoomGrid grid;
     RecordFile file = open_records_to_read(level_file);
-    for (int row = 1; row <= room_rows; ++row) {
-        for (int column = 1; column <= room_columns; ++column) {
-            grid.at(row, column) = read_record(file, record_number(room, row, column));
-        }
-    }
+    // The room's records follow each other row by row, as its cells do.
+    read_records(file, record_number(room, 1, 1), grid.cells);
     close_file(file);
     return grid;
 }

@@ -182,21 +182,43 @@ RecordFile open_records_to_read(const std::string& name) {
     return file;
 }
 
-std::int16_t read_record(RecordFile& file, std::int64_t record) {
-    if (!file.is_open()) fail(failure_text::illegal_function_call, file.name());
-    const off_t offset = record_offset(record, file.name());
-    // Bytes beyond the end stay 0.
-    std::array<std::uint8_t, 2> bytes{};
+namespace {
+
+// Reads bytes.size() bytes at offset, or up to the file's end; the count read.
+std::size_t read_at(RecordFile& file, int fd, off_t offset, std::span<std::uint8_t> bytes) {
     std::size_t have = 0;
-    while (file.fd_.is_open() && have < bytes.size()) {
-        const ssize_t got =
-            ::pread(file.fd_.get(), bytes.data() + have, bytes.size() - have, offset + static_cast<off_t>(have));
+    while (have < bytes.size()) {
+        const ssize_t got = ::pread(fd, bytes.data() + have, bytes.size() - have, offset + static_cast<off_t>(have));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) fail(failure_text::bad_file_mode, file.name());
         if (got == 0) break;
         have += static_cast<std::size_t>(got);
     }
-    return static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));
+    return have;
+}
+
+std::int16_t record_value(const std::uint8_t* bytes) { return static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8)); }
+
+}  // namespace
+
+std::int16_t read_record(RecordFile& file, std::int64_t record) {
+    if (!file.is_open()) fail(failure_text::illegal_function_call, file.name());
+    const off_t offset = record_offset(record, file.name());
+    // Bytes beyond the end stay 0.
+    std::array<std::uint8_t, 2> bytes{};
+    if (file.fd_.is_open()) read_at(file, file.fd_.get(), offset, bytes);
+    return record_value(bytes.data());
+}
+
+void read_records(RecordFile& file, std::int64_t first, std::span<std::int16_t> values) {
+    if (!file.is_open()) fail(failure_text::illegal_function_call, file.name());
+    if (values.empty()) return;
+    const off_t offset = record_offset(first, file.name());
+    record_offset(first + static_cast<std::int64_t>(values.size()) - 1, file.name());
+    // From the first record's start to the last one's value; bytes beyond the end stay 0.
+    std::vector<std::uint8_t> bytes((values.size() - 1) * record_length + 2, 0);
+    if (file.fd_.is_open()) read_at(file, file.fd_.get(), offset, bytes);
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = record_value(bytes.data() + i * record_length);
 }
 
 namespace {

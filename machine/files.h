@@ -51,6 +51,7 @@ private:
     friend RecordFile open_records(const std::string& name);
     friend RecordFile open_records_to_read(const std::string& name);
     friend std::int16_t read_record(RecordFile& file, std::int64_t record);
+    friend void read_records(RecordFile& file, std::int64_t first, std::span<std::int16_t> values);
     friend void write_record(RecordFile& file, std::int64_t record, std::int16_t value);
     friend void write_record_single(RecordFile& file, std::int64_t record, float value);
     friend void close_file(RecordFile& file);
@@ -69,6 +70,9 @@ RecordFile open_records_to_read(const std::string& name);
 // The 2 bytes at (n - 1) * 128 as a signed 16-bit LE value; bytes beyond the
 // end read as 0. n below 1 fails with "Bad record number".
 std::int16_t read_record(RecordFile& file, std::int64_t record);
+// The records first, first + 1, ... into values, each as read_record reads
+// it, in one read of the file.
+void read_records(RecordFile& file, std::int64_t first, std::span<std::int16_t> values);
 // Writes exactly 2 bytes (a signed 16-bit LE value) at the record's start.
 void write_record(RecordFile& file, std::int64_t record, std::int16_t value);
 // Writes exactly 4 bytes (an IEEE single, LE) at the record's start.

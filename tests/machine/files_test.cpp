@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 
 #include "machine/failure.h"
@@ -74,6 +75,25 @@ TEST(RecordFile, ReadsLittleEndianSignedAndZeroBeyondTheEnd) {
     EXPECT_EQ(read_record(file, 1'000'000), 0);
     write_record(file, 1, -1);
     EXPECT_EQ(read_record(file, 1), -1);
+}
+
+TEST(RecordFile, ARunOfRecordsReadsAsEachOneAlone) {
+    ScratchDir scratch;
+    // Five records and the first byte of a sixth: the run crosses the end.
+    std::vector<std::uint8_t> bytes(5 * 128 + 1);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    write_file("r.dat", bytes);
+    RecordFile file = open_records_to_read("r.dat");
+    std::array<std::int16_t, 9> run{};
+    read_records(file, 2, run);
+    for (std::size_t i = 0; i < run.size(); ++i)
+        EXPECT_EQ(run[i], read_record(file, 2 + static_cast<std::int64_t>(i))) << i;
+    EXPECT_EQ(run[4], 0x00FF & (5 * 128 * 7 + 3));
+    EXPECT_EQ(failure_of([&] { read_records(file, 0, run); }).first, failure_text::bad_record_number);
+    EXPECT_EQ(failure_of([&] { read_records(file, 2147483640, run); }).first, failure_text::bad_record_number);
+    RecordFile missing = open_records_to_read("none.dat");
+    read_records(missing, 1, run);
+    EXPECT_EQ(run, (std::array<std::int16_t, 9>{}));
 }
 
 TEST(RecordFile, WritesTouchOnlyTheirBytesAndNeverShorten) {
