@@ -51,17 +51,20 @@ const std::array<Reverse, 255>& reverse_table() {
     return table;
 }
 
-void append_utf8(std::string& out, char32_t c) {
+// Writes c as UTF-8 at out and returns the position after it (1 to 3 bytes:
+// the code page has nothing beyond the basic plane).
+char* encode_utf8(char* out, char32_t c) {
     if (c < 0x80) {
-        out += static_cast<char>(c);
+        *out++ = static_cast<char>(c);
     } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {  // the code page has nothing beyond the basic plane
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return out;
 }
 
 }  // namespace
@@ -76,9 +79,13 @@ bool unicode_to_cp437(char32_t code_point, std::uint8_t& glyph) {
 }
 
 std::string cp437_to_utf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) append_utf8(out, cp437_to_unicode(static_cast<std::uint8_t>(ch)));
+    // Sized once for the longest encoding and cut to what was written: no
+    // call per character that could throw (each one costs the page a trip
+    // through JavaScript).
+    std::string out(3 * text.size(), '\0');
+    char* end = out.data();
+    for (char ch : text) end = encode_utf8(end, cp437_to_unicode(static_cast<std::uint8_t>(ch)));
+    out.resize(static_cast<std::size_t>(end - out.data()));
     return out;
 }
 

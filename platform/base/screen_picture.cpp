@@ -69,11 +69,11 @@ std::string text_grid(const Screen& screen) {
     const ModeInfo& mode = *screen.mode;
     std::string grid;
     for (int row = 1; row <= mode.rows; ++row) {
-        std::string line;
+        std::string line(static_cast<std::size_t>(mode.columns), ' ');
         for (int column = 1; column <= mode.columns; ++column) {
             const auto index = static_cast<std::size_t>(row - 1) * mode.columns + (column - 1);
             const bool printed = index < screen.text.size() && screen.text[index].printed;
-            line += printed ? static_cast<char>(screen.text[index].glyph) : ' ';
+            if (printed) line[static_cast<std::size_t>(column - 1)] = static_cast<char>(screen.text[index].glyph);
         }
         grid += cp437_to_utf8(line) + "\n";
     }
