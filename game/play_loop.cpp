@@ -95,7 +95,10 @@ void move_tank(Game& game, Direction facing, int dx, int dy) {
     game.tank_facing = facing;
 }
 
-void act_on(Game& game, const std::string& command) {
+// Kept out of line: the two keys of read_keys_and_act are alive around this
+// call, and anything it calls inline would in the page go through the
+// exception landing pads that keep them (a trip through JavaScript each).
+[[gnu::noinline]] void act_on(Game& game, const std::string& command) {
     Direction facing{};
     int dx = 0;
     int dy = 0;
@@ -116,6 +119,27 @@ void act_on(Game& game, const std::string& command) {
     }
 }
 
+// The start of a tick: its two reads of the keyboard, the edges and the
+// command acted on. False when the tank has crossed into another room.
+bool read_keys_and_act(Game& game) {
+    const std::string first_key = read_key(game.machine);
+    if (!first_key.empty()) game.command_key = first_key;
+    game.previous_tank_y = game.tank_y;
+    game.previous_tank_x = game.tank_x;
+    check_edges(game);
+    if (game.room_signal == RoomSignal::room_changed) {
+        leave_room(game);
+        return false;
+    }
+    if (game.room_signal == RoomSignal::strength_exhausted) lose_game(game);
+
+    // A key pressed between the two reads is lost and the tick acts on the
+    // first key alone (or on nothing when there was none).
+    const std::string second_key = read_key(game.machine);
+    act_on(game, second_key.empty() ? std::string(game.command_key) : first_key);
+    return true;
+}
+
 }  // namespace
 
 void enter_room(Game& game) {
@@ -129,21 +153,10 @@ void enter_room(Game& game) {
 }
 
 TickEnd play_tick(Game& game) {
-    const std::string first_key = read_key(game.machine);
-    if (!first_key.empty()) game.command_key = first_key;
-    game.previous_tank_y = game.tank_y;
-    game.previous_tank_x = game.tank_x;
-    check_edges(game);
-    if (game.room_signal == RoomSignal::room_changed) {
-        leave_room(game);
-        return TickEnd::room_entry;
-    }
-    if (game.room_signal == RoomSignal::strength_exhausted) lose_game(game);
-
-    // A key pressed between the two reads is lost and the tick acts on the
-    // first key alone (or on nothing when there was none).
-    const std::string second_key = read_key(game.machine);
-    act_on(game, second_key.empty() ? std::string(game.command_key) : first_key);
+    // The keys are gone once read_keys_and_act returns, so the rest of the
+    // tick holds nothing to destroy: in the page its calls then need no
+    // exception landing pads, each of which is a trip through JavaScript.
+    if (!read_keys_and_act(game)) return TickEnd::room_entry;
 
     double period = tick_period_seconds;
     if (game.orb_y == 0) {
