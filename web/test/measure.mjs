@@ -6,13 +6,17 @@
 //   - the page's CPU (Chromium's task time) over 10 s at the title, in
 //     play with the tank driven left and right in turn, a second each, then
 //     with the tank stopped, then paused
-//   - the three walkthroughs as scripts, in the page (less the sleeps that
-//     give the browser its turn) and natively (the median of five runs):
-//     play is nearly all of their time, so the ratio is that of a tick of play
+//   - a tick of play: a script that drives the tank left and right in the
+//     start room for 400,000 ticks, in the page and natively (the medians of
+//     three runs each), the page's time less the sleeps that give the browser
+//     its turn
+//   - the three walkthroughs the same way: whole runs in a fresh page, so the
+//     page's start-up, its first compiling of the WebAssembly and its loading
+//     of the pictures and rooms count in them too
 //
 // node measure.mjs SITE BUILD (the native build: bin/, play/, content/walkthrough/)
 
-import { execFileSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -85,39 +89,66 @@ try {
   console.log(`CPU in play, paused: ${paused.toFixed(2)} % of one core over ${seconds} s`);
   await page.close();
 
+  // One script's run: in a fresh page, the program's own time (the sleeps
+  // that give the browser its turn are the page's); natively, in a fresh
+  // copy of the play folder. Medians of a few runs: one run swings with the
+  // machine's load.
+  const pageRun = async (episode, script, endStatus) => {
+    const scripted = await openPage(browser);
+    await scripted.evaluateOnNewDocument((text) => { window.krzScriptText = text; }, script);
+    await scripted.goto(`${server.url}?episode=${episode}`);
+    const status = await waitForStatus(scripted, 600000);
+    const milliseconds = await scripted.evaluate(() => window.krz.ranFor - window.krz.turnsFor);
+    await scripted.close();
+    if (status !== endStatus) throw new Error(`krz${episode} in the page ended with status ${status}, not ${endStatus}`);
+    return milliseconds;
+  };
+  const nativeRun = (episode, script, endStatus) => {
+    const work = mkdtempSync(join(tmpdir(), 'krz-native-'));
+    try {
+      cpSync(join(build, 'play', String(episode)), work, { recursive: true });
+      writeFileSync(join(work, 'measure.script'), script);
+      const started = process.hrtime.bigint();
+      const { status } = spawnSync(join(build, 'bin', `krz${episode}`), [], { cwd: work, stdio: 'ignore',
+        env: { ...process.env, KRZ_SCRIPT: join(work, 'measure.script') } });
+      const milliseconds = Number(process.hrtime.bigint() - started) / 1e6;
+      if (status !== endStatus) throw new Error(`krz${episode} ended with status ${status}, not ${endStatus}`);
+      return milliseconds;
+    } finally {
+      rmSync(work, { recursive: true, force: true });
+    }
+  };
+  const medianOf = async (runs, measure) => {
+    const values = [];
+    for (let run = 0; run < runs; ++run) values.push(await measure());
+    return median(values);
+  };
+  const pollsOf = (script) => script.split('\n').filter((line) => line.startsWith('wait '))
+    .reduce((sum, line) => sum + Number(line.slice(5)), 0);
+
+  // The start room's first wait takes the first key; then the tank drives
+  // ten ticks right and ten left, over and over (a tick reads the keys twice).
+  const rounds = 20000;
+  const playScript = `wait 5\nkey 1\nwait 5\nkey space\nwait 5\n${'key right\nwait 20\nkey left\nwait 20\n'.repeat(rounds)}end\n`;
+  const ticks = rounds * 20;
+  // A script that stops short of the game's end ends the program with status 3.
+  const playPage = await medianOf(3, () => pageRun(1, playScript, 3));
+  const playNative = await medianOf(3, async () => nativeRun(1, playScript, 3));
+  const perTick = (milliseconds) => `${((1000 * milliseconds) / ticks).toFixed(2)} µs`;
+  console.log(`a tick of play (${ticks} ticks driving in the start room): page ${playPage.toFixed(0)} ms (${perTick(playPage)} a tick), ` +
+    `native ${playNative.toFixed(0)} ms (${perTick(playNative)} a tick): ${(playPage / playNative).toFixed(2)} times`);
+
   let polls = 0;
   let pageMilliseconds = 0;
   let nativeMilliseconds = 0;
   for (const episode of [1, 2, 3]) {
     const script = readFileSync(join(build, 'content', 'walkthrough', `episode${episode}.script`), 'utf8');
-    polls += script.split('\n').filter((line) => line.startsWith('wait ')).reduce((sum, line) => sum + Number(line.slice(5)), 0);
-    const scripted = await openPage(browser);
-    await scripted.evaluateOnNewDocument((text) => { window.krzScriptText = text; }, script);
-    await scripted.goto(`${server.url}?episode=${episode}`);
-    await waitForStatus(scripted, 600000);
-    // The program's own time: the sleeps that give the browser its turn are
-    // the page's, not a tick's.
-    pageMilliseconds += await scripted.evaluate(() => window.krz.ranFor - window.krz.turnsFor);
-    await scripted.close();
-    // The median of a few native runs, each in a fresh copy of the play
-    // folder: one run's wall time swings with the machine's load.
-    const runs = [];
-    for (let run = 0; run < 5; ++run) {
-      const work = mkdtempSync(join(tmpdir(), 'krz-native-'));
-      try {
-        cpSync(join(build, 'play', String(episode)), work, { recursive: true });
-        writeFileSync(join(work, 'walkthrough.script'), script);
-        const started = process.hrtime.bigint();
-        execFileSync(join(build, 'bin', `krz${episode}`), [], { cwd: work, env: { ...process.env, KRZ_SCRIPT: join(work, 'walkthrough.script') } });
-        runs.push(Number(process.hrtime.bigint() - started) / 1e6);
-      } finally {
-        rmSync(work, { recursive: true, force: true });
-      }
-    }
-    nativeMilliseconds += runs.sort((a, b) => a - b)[2];
+    polls += pollsOf(script);
+    pageMilliseconds += await medianOf(3, () => pageRun(episode, script, 0));
+    nativeMilliseconds += await medianOf(5, async () => nativeRun(episode, script, 0));
   }
   const perPoll = (milliseconds) => `${((1000 * milliseconds) / polls).toFixed(2)} µs`;
-  console.log(`the three walkthroughs (${polls} polls, two a tick): page ${pageMilliseconds.toFixed(0)} ms ` +
+  console.log(`the three walkthroughs, whole runs (${polls} polls, two a tick): page ${pageMilliseconds.toFixed(0)} ms ` +
     `(${perPoll(pageMilliseconds)} a poll), native ${nativeMilliseconds.toFixed(0)} ms (${perPoll(nativeMilliseconds)} a poll): ` +
     `${(pageMilliseconds / nativeMilliseconds).toFixed(2)} times`);
 } finally {
