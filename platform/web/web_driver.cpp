@@ -14,11 +14,12 @@
 // stands still while the page cannot be seen.
 //
 // While the canvas has been still for a while and no key is held, a paced
-// wait sleeps across the next tick too, waking early for a key: the tick it
-// slept over then runs at once, without the keys that came after its time,
-// and the tick after it keeps the beat. Each tick still gets the keys it
-// would have got, and a still picture wakes the page half as often; only a
-// change no key caused, after a still spell, can show up to a tick late.
+// wait sleeps across the next three ticks too, waking early for a key: the
+// ticks it slept over then run at once, without the keys that came after
+// their times, and the tick after them keeps the beat. Each tick still gets
+// the keys it would have got, and a still picture wakes the page a quarter
+// as often; only a change no key caused, after a still spell, can show up to
+// three ticks (a tenth of a second) late, once.
 //
 // Saved files: the files the program writes into its folder are kept in the
 // browser's storage. When the program has written some, the next poll (or
@@ -51,8 +52,9 @@ constexpr double idle_grace_milliseconds = 20.0;
 // A waiting program wakes this often without a key (the clock may matter to it).
 constexpr int idle_sleep_milliseconds = 100;
 // How long the canvas must have been still before a paced wait may sleep
-// across a tick.
+// across ticks, and across how many.
 constexpr double still_milliseconds = 250.0;
+constexpr int still_ticks_slept = 3;
 constexpr double longest_tick_milliseconds = 3600.0 * 1000.0;
 
 class WebDriver final : public Driver {
@@ -67,7 +69,7 @@ public:
 private:
     void take_keys(Machine& machine);
     void present_when_due(const Screen& screen, double now);
-    bool may_sleep_across_tick(const Screen& screen, double now);
+    bool may_sleep_across_ticks(const Screen& screen, double now);
 
     web::PageCanvas canvas_;
     double last_present_ = -frame_milliseconds;
@@ -102,7 +104,7 @@ void WebDriver::present_when_due(const Screen& screen, double now) {
     last_present_ = now;
 }
 
-bool WebDriver::may_sleep_across_tick(const Screen& screen, double now) {
+bool WebDriver::may_sleep_across_ticks(const Screen& screen, double now) {
     if (catching_up_ || keys_.holding() || now - last_change_ < still_milliseconds) return false;
     // What a frame limit held back counts as a change.
     if (!canvas_.show(screen)) return true;
@@ -158,19 +160,28 @@ void WebDriver::pace(Machine& machine, double period_seconds) {
         beat_.stop();
     }
     double now = web::page_milliseconds();
-    const double due = beat_.next(now, period);
+    const double due = beat_.next(now, period, catching_up_ ? still_ticks_slept : 1);
+    if (catching_up_ && beat_.beat() + period <= now) {
+        // The tick after the next was due already: the next one is slept
+        // over too and runs at once.
+        web::page_ticked();
+        last_turn_ = now;
+        last_paced_ = now;
+        return;
+    }
     if (catching_up_) {
-        // A key woke the page before this tick's time: the rest of the wait.
+        // The last tick slept over: the rest of its wait when a key woke the
+        // page before its time, then the beat as ever.
         if (due > now) web::give_turn(static_cast<int>(due - now));
         catching_up_ = false;
-    } else if (may_sleep_across_tick(machine.screen, now)) {
-        web::wait_for_page_key(static_cast<int>(due + period - now));
+    } else if (may_sleep_across_ticks(machine.screen, now)) {
+        web::wait_for_page_key(static_cast<int>(due + still_ticks_slept * period - now));
         now = web::page_milliseconds();
         if (now < due) {
             web::give_turn(static_cast<int>(due - now));
         } else {
             // The next tick's time has passed: it runs now, without the keys
-            // that came since.
+            // that came since, and so do those after it whose times have passed.
             catching_up_ = true;
             web::page_ticked();
             last_turn_ = now;

@@ -194,12 +194,13 @@ async function hidden(server) {
     await newGameStanding(page, true);
     await page.waitForFunction(() => window.krz.ticks > 10, { timeout: 10000 });
     // The picture still, the page sleeps across ticks: the game's time runs
-    // on at its pace all the same (half of it would be 30 in two seconds).
+    // on at its pace all the same, in bursts of four (a quarter of it would
+    // be 15 in two seconds).
     await pause(500);
     const stillFrom = await page.evaluate(() => window.krz.ticks);
     await pause(2000);
     const stillTicks = (await page.evaluate(() => window.krz.ticks)) - stillFrom;
-    check(stillTicks >= 45 && stillTicks <= 63, `a still game in sight ticked ${stillTicks} times in two seconds, not 60`);
+    check(stillTicks >= 52 && stillTicks <= 68, `a still game in sight ticked ${stillTicks} times in two seconds, not 60`);
     const other = await openPage(browser);
     await other.bringToFront();
     await page.waitForFunction(() => document.hidden, { timeout: 10000 });
