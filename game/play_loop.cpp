@@ -58,31 +58,31 @@ void leave_room(Game& game) {
     put_energy_gauge(game);
 }
 
-// The step of an arrow, or false for any other command.
-bool arrow_step(const std::string& command, Direction& facing, int& dx, int& dy) {
-    dx = 0;
-    dy = 0;
-    if (command == key::up) {
-        facing = Direction::up;
-        dy = -4;
-        return true;
-    }
-    if (command == key::down) {
-        facing = Direction::down;
-        dy = 4;
-        return true;
-    }
-    if (command == key::left) {
-        facing = Direction::left;
-        dx = -4;
-        return true;
-    }
-    if (command == key::right) {
-        facing = Direction::right;
-        dx = 4;
-        return true;
-    }
-    return false;
+// What a tick does with its key, told from the key before anything is done:
+// the keys are then gone while the tick acts, so it holds nothing to destroy
+// (in the page every call made while something is to be destroyed goes out
+// through JavaScript and back for the exception machinery).
+struct TickCommand {
+    enum class Kind { none, move, quit, pause, speed, debug_off, debug_on, stand };
+    Kind kind = Kind::none;
+    Direction facing{};
+    int dx = 0;
+    int dy = 0;
+};
+
+TickCommand command_of(const std::string& key) {
+    using Kind = TickCommand::Kind;
+    if (key == key::up) return {Kind::move, Direction::up, 0, -4};
+    if (key == key::down) return {Kind::move, Direction::down, 0, 4};
+    if (key == key::left) return {Kind::move, Direction::left, -4, 0};
+    if (key == key::right) return {Kind::move, Direction::right, 4, 0};
+    if (key == "Q" || key == "q") return {Kind::quit};
+    if (key == "P" || key == "p") return {Kind::pause};
+    if (key == "S" || key == "s") return {Kind::speed};
+    if (key == "G") return {Kind::debug_off};
+    if (key == "g") return {Kind::debug_on};
+    if (key == " ") return {Kind::stand};
+    return {};
 }
 
 void move_tank(Game& game, Direction facing, int dx, int dy) {
@@ -95,33 +95,25 @@ void move_tank(Game& game, Direction facing, int dx, int dy) {
     game.tank_facing = facing;
 }
 
-// Kept out of line: the two keys of read_keys_and_act are alive around this
-// call, and anything it calls inline would in the page go through the
-// exception landing pads that keep them (a trip through JavaScript each).
-[[gnu::noinline]] void act_on(Game& game, const std::string& command) {
-    Direction facing{};
-    int dx = 0;
-    int dy = 0;
-    if (arrow_step(command, facing, dx, dy)) {
-        move_tank(game, facing, dx, dy);
-    } else if (command == "Q" || command == "q") {
-        ask_save_and_quit(game);
-    } else if (command == "P" || command == "p") {
+void act_on(Game& game, const TickCommand& command) {
+    switch (command.kind) {
+    case TickCommand::Kind::none: break;
+    case TickCommand::Kind::move: move_tank(game, command.facing, command.dx, command.dy); break;
+    case TickCommand::Kind::quit: ask_save_and_quit(game); break;
+    case TickCommand::Kind::pause:
         wait_key(game.machine);  // the key that ends the pause stays queued for the next tick
-    } else if (command == "S" || command == "s") {
-        game.speed = game.speed == 1 ? 2 : 1;
-    } else if (command == "G") {
-        game.debug_display = 0;
-    } else if (command == "g") {
-        game.debug_display = 1;
-    } else if (command == " ") {
-        game.command_key = standing_command;
+        break;
+    case TickCommand::Kind::speed: game.speed = game.speed == 1 ? 2 : 1; break;
+    case TickCommand::Kind::debug_off: game.debug_display = 0; break;
+    case TickCommand::Kind::debug_on: game.debug_display = 1; break;
+    case TickCommand::Kind::stand: game.command_key = standing_command; break;
     }
 }
 
-// The start of a tick: its two reads of the keyboard, the edges and the
-// command acted on. False when the tank has crossed into another room.
-bool read_keys_and_act(Game& game) {
+// The start of a tick: its two reads of the keyboard and the edges. False
+// when the tank has crossed into another room; otherwise the command the
+// tick acts on.
+bool read_keys(Game& game, TickCommand& command) {
     const std::string first_key = read_key(game.machine);
     if (!first_key.empty()) game.command_key = first_key;
     game.previous_tank_y = game.tank_y;
@@ -136,7 +128,7 @@ bool read_keys_and_act(Game& game) {
     // A key pressed between the two reads is lost and the tick acts on the
     // first key alone (or on nothing when there was none).
     const std::string second_key = read_key(game.machine);
-    act_on(game, second_key.empty() ? std::string(game.command_key) : first_key);
+    command = command_of(second_key.empty() ? game.command_key : first_key);
     return true;
 }
 
@@ -153,10 +145,9 @@ void enter_room(Game& game) {
 }
 
 TickEnd play_tick(Game& game) {
-    // The keys are gone once read_keys_and_act returns, so the rest of the
-    // tick holds nothing to destroy: in the page its calls then need no
-    // exception landing pads, each of which is a trip through JavaScript.
-    if (!read_keys_and_act(game)) return TickEnd::room_entry;
+    TickCommand command;
+    if (!read_keys(game, command)) return TickEnd::room_entry;
+    act_on(game, command);
 
     double period = tick_period_seconds;
     if (game.orb_y == 0) {
