@@ -7,9 +7,10 @@
 //     play with the tank driven left and right in turn, a second each, then
 //     with the tank stopped, then paused
 //   - a tick of play: a script that drives the tank left and right in the
-//     start room for 400,000 ticks, in the page and natively (the medians of
-//     three runs each), the page's time less the sleeps that give the browser
-//     its turn
+//     start room for 400,000 ticks, in the page (less the sleeps that give
+//     the browser its turn) and natively, run in turns: the median of five
+//     pairs' ratios, so that a machine slowing down or speeding up between
+//     runs does not weigh on one side
 //   - the three walkthroughs the same way: whole runs in a fresh page, so the
 //     page's start-up, its first compiling of the WebAssembly and its loading
 //     of the pictures and rooms count in them too
@@ -91,8 +92,7 @@ try {
 
   // One script's run: in a fresh page, the program's own time (the sleeps
   // that give the browser its turn are the page's); natively, in a fresh
-  // copy of the play folder. Medians of a few runs: one run swings with the
-  // machine's load.
+  // copy of the play folder.
   const pageRun = async (episode, script, endStatus) => {
     const scripted = await openPage(browser);
     await scripted.evaluateOnNewDocument((text) => { window.krzScriptText = text; }, script);
@@ -118,13 +118,21 @@ try {
       rmSync(work, { recursive: true, force: true });
     }
   };
-  const medianOf = async (runs, measure) => {
-    const values = [];
-    for (let run = 0; run < runs; ++run) values.push(await measure());
-    return median(values);
+  // Page and native runs in turns; the medians of each side and of the
+  // pairs' ratios.
+  const pairs = 5;
+  const inTurns = async (episode, script, endStatus) => {
+    const page = [], native = [], ratios = [];
+    for (let pair = 0; pair < pairs; ++pair) {
+      page.push(await pageRun(episode, script, endStatus));
+      native.push(nativeRun(episode, script, endStatus));
+      ratios.push(page[pair] / native[pair]);
+    }
+    return { page: median(page), native: median(native), ratios };
   };
   const pollsOf = (script) => script.split('\n').filter((line) => line.startsWith('wait '))
     .reduce((sum, line) => sum + Number(line.slice(5)), 0);
+  const ratioText = (ratios) => `${median(ratios).toFixed(2)} times (pairs ${ratios.map((r) => r.toFixed(2)).join(', ')})`;
 
   // The start room's first wait takes the first key; then the tank drives
   // ten ticks right and ten left, over and over (a tick reads the keys twice).
@@ -132,25 +140,17 @@ try {
   const playScript = `wait 5\nkey 1\nwait 5\nkey space\nwait 5\n${'key right\nwait 20\nkey left\nwait 20\n'.repeat(rounds)}end\n`;
   const ticks = rounds * 20;
   // A script that stops short of the game's end ends the program with status 3.
-  const playPage = await medianOf(3, () => pageRun(1, playScript, 3));
-  const playNative = await medianOf(3, async () => nativeRun(1, playScript, 3));
+  const driving = await inTurns(1, playScript, 3);
   const perTick = (milliseconds) => `${((1000 * milliseconds) / ticks).toFixed(2)} µs`;
-  console.log(`a tick of play (${ticks} ticks driving in the start room): page ${playPage.toFixed(0)} ms (${perTick(playPage)} a tick), ` +
-    `native ${playNative.toFixed(0)} ms (${perTick(playNative)} a tick): ${(playPage / playNative).toFixed(2)} times`);
+  console.log(`a tick of play (${ticks} ticks driving in the start room): page ${driving.page.toFixed(0)} ms (${perTick(driving.page)} a tick), ` +
+    `native ${driving.native.toFixed(0)} ms (${perTick(driving.native)} a tick): ${ratioText(driving.ratios)}`);
 
-  let polls = 0;
-  let pageMilliseconds = 0;
-  let nativeMilliseconds = 0;
   for (const episode of [1, 2, 3]) {
     const script = readFileSync(join(build, 'content', 'walkthrough', `episode${episode}.script`), 'utf8');
-    polls += pollsOf(script);
-    pageMilliseconds += await medianOf(3, () => pageRun(episode, script, 0));
-    nativeMilliseconds += await medianOf(5, async () => nativeRun(episode, script, 0));
+    const run = await inTurns(episode, script, 0);
+    console.log(`episode ${episode}'s walkthrough, whole runs (${pollsOf(script)} polls, two a tick): page ${run.page.toFixed(0)} ms, ` +
+      `native ${run.native.toFixed(0)} ms: ${ratioText(run.ratios)}`);
   }
-  const perPoll = (milliseconds) => `${((1000 * milliseconds) / polls).toFixed(2)} µs`;
-  console.log(`the three walkthroughs, whole runs (${polls} polls, two a tick): page ${pageMilliseconds.toFixed(0)} ms ` +
-    `(${perPoll(pageMilliseconds)} a poll), native ${nativeMilliseconds.toFixed(0)} ms (${perPoll(nativeMilliseconds)} a poll): ` +
-    `${(pageMilliseconds / nativeMilliseconds).toFixed(2)} times`);
 } finally {
   await browser.close();
   await server.close();
