@@ -49,8 +49,10 @@ constexpr double paced_loop_milliseconds = 250.0;
 // How long a program must have been drawing nothing before a poll may sleep,
 // as in the window.
 constexpr double idle_grace_milliseconds = 20.0;
-// A waiting program wakes this often without a key (the clock may matter to it).
-constexpr int idle_sleep_milliseconds = 100;
+// A waiting program wakes this often without a key: a wait with a time
+// limit must see the clock, and ends at most this late. A key wakes it at
+// once; the fewer wakes, the nearer to free a waiting page is.
+constexpr int idle_sleep_milliseconds = 250;
 // How long the canvas must have been still before a paced wait may sleep
 // across ticks, and across how many.
 constexpr double still_milliseconds = 250.0;
