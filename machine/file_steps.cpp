@@ -70,6 +70,18 @@ std::string_view read_failure_text(int error) {
     }
 }
 
+std::size_t read_at(int fd, off_t offset, std::span<std::uint8_t> bytes, const std::string& name) {
+    std::size_t have = 0;
+    while (have < bytes.size()) {
+        const ssize_t got = ::pread(fd, bytes.data() + have, bytes.size() - have, offset + static_cast<off_t>(have));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) fail(failure_text::bad_file_mode, name);
+        if (got == 0) break;
+        have += static_cast<std::size_t>(got);
+    }
+    return have;
+}
+
 // Every byte the file services write goes through here: the one place that
 // finishes short writes, and a step a test can stop at.
 void write_at(int fd, off_t offset, std::span<const std::uint8_t> bytes, const std::string& name) {

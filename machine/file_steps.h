@@ -52,6 +52,9 @@ std::string_view write_failure_text(int error);
 // The same for an open for reading: a missing file "File not found".
 std::string_view read_failure_text(int error);
 
+// Reads bytes.size() bytes at the offset, or up to the file's end, and
+// returns how many it read; a failure is "Bad file mode".
+std::size_t read_at(int fd, off_t offset, std::span<std::uint8_t> bytes, const std::string& name);
 // Writes all the bytes at the offset; any failure ends in the write's text.
 void write_at(int fd, off_t offset, std::span<const std::uint8_t> bytes, const std::string& name);
 // Syncs the file; a failure is "Disk full".

@@ -101,12 +101,10 @@ void require_writable(const std::string& name) {
 void copy_file(int from, int to, const std::string& name) {
     std::array<std::uint8_t, 65536> chunk;
     for (off_t at = 0;;) {
-        const ssize_t got = ::pread(from, chunk.data(), chunk.size(), at);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) fail(failure_text::bad_file_mode, name);
+        const std::size_t got = read_at(from, at, chunk, name);
         if (got == 0) return;
-        write_at(to, at, std::span(chunk).first(static_cast<std::size_t>(got)), name);
-        at += got;
+        write_at(to, at, std::span(chunk).first(got), name);
+        at += static_cast<off_t>(got);
     }
 }
 
@@ -184,19 +182,6 @@ RecordFile open_records_to_read(const std::string& name) {
 
 namespace {
 
-// Reads bytes.size() bytes at offset, or up to the file's end; the count read.
-std::size_t read_at(RecordFile& file, int fd, off_t offset, std::span<std::uint8_t> bytes) {
-    std::size_t have = 0;
-    while (have < bytes.size()) {
-        const ssize_t got = ::pread(fd, bytes.data() + have, bytes.size() - have, offset + static_cast<off_t>(have));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) fail(failure_text::bad_file_mode, file.name());
-        if (got == 0) break;
-        have += static_cast<std::size_t>(got);
-    }
-    return have;
-}
-
 std::int16_t record_value(const std::uint8_t* bytes) { return static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8)); }
 
 }  // namespace
@@ -206,7 +191,7 @@ std::int16_t read_record(RecordFile& file, std::int64_t record) {
     const off_t offset = record_offset(record, file.name());
     // Bytes beyond the end stay 0.
     std::array<std::uint8_t, 2> bytes{};
-    if (file.fd_.is_open()) read_at(file, file.fd_.get(), offset, bytes);
+    if (file.fd_.is_open()) read_at(file.fd_.get(), offset, bytes, file.name());
     return record_value(bytes.data());
 }
 
@@ -217,7 +202,7 @@ void read_records(RecordFile& file, std::int64_t first, std::span<std::int16_t> 
     record_offset(first + static_cast<std::int64_t>(values.size()) - 1, file.name());
     // From the first record's start to the last one's value; bytes beyond the end stay 0.
     std::vector<std::uint8_t> bytes((values.size() - 1) * record_length + 2, 0);
-    if (file.fd_.is_open()) read_at(file, file.fd_.get(), offset, bytes);
+    if (file.fd_.is_open()) read_at(file.fd_.get(), offset, bytes, file.name());
     for (std::size_t i = 0; i < values.size(); ++i) values[i] = record_value(bytes.data() + i * record_length);
 }
 
@@ -296,16 +281,7 @@ std::uint8_t BinaryFile::read_byte() {
         constexpr std::uint64_t longest_block = 65536;
         const auto block_length = static_cast<std::size_t>(std::min(longest_block, length_ - position_));
         block_.resize(block_length);
-        std::size_t have = 0;
-        while (have < block_length) {
-            const ssize_t got =
-                ::pread(fd_.get(), block_.data() + have, block_length - have, static_cast<off_t>(position_ + have));
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) fail(failure_text::bad_file_mode, name_);
-            if (got == 0) break;
-            have += static_cast<std::size_t>(got);
-        }
-        block_.resize(have);
+        block_.resize(read_at(fd_.get(), static_cast<off_t>(position_), block_, name_));
         block_start_ = position_;
         if (block_.empty()) {  // the file shrank since it was opened
             ++position_;
