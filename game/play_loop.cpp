@@ -110,12 +110,20 @@ void act_on(Game& game, const TickCommand& command) {
     }
 }
 
+// The first read of a tick: a key becomes the command the tank keeps.
+bool take_command_key(Game& game) {
+    std::string key = read_key(game.machine);
+    if (key.empty()) return false;
+    game.command_key = std::move(key);
+    return true;
+}
+
 // The start of a tick: its two reads of the keyboard and the edges. False
 // when the tank has crossed into another room; otherwise the command the
-// tick acts on.
+// tick acts on. No key is held from one read to the other, so the tick holds
+// nothing to destroy while it calls on.
 bool read_keys(Game& game, TickCommand& command) {
-    const std::string first_key = read_key(game.machine);
-    if (!first_key.empty()) game.command_key = first_key;
+    const bool first_pressed = take_command_key(game);
     game.previous_tank_y = game.tank_y;
     game.previous_tank_x = game.tank_x;
     check_edges(game);
@@ -126,9 +134,9 @@ bool read_keys(Game& game, TickCommand& command) {
     if (game.room_signal == RoomSignal::strength_exhausted) lose_game(game);
 
     // A key pressed between the two reads is lost and the tick acts on the
-    // first key alone (or on nothing when there was none).
-    const std::string second_key = read_key(game.machine);
-    command = command_of(second_key.empty() ? game.command_key : first_key);
+    // first key alone (the command key now), or on nothing when there was none.
+    const bool second_pressed = !read_key(game.machine).empty();
+    command = second_pressed && !first_pressed ? TickCommand{} : command_of(game.command_key);
     return true;
 }
 
