@@ -120,8 +120,8 @@ bool take_command_key(Game& game) {
 
 // The start of a tick: its two reads of the keyboard and the edges. False
 // when the tank has crossed into another room; otherwise the command the
-// tick acts on. No key is held from one read to the other, so the tick holds
-// nothing to destroy while it calls on.
+// tick acts on. No key is kept from one read to the other: the tick holds
+// nothing to destroy around its calls (see TickCommand).
 bool read_keys(Game& game, TickCommand& command) {
     const bool first_pressed = take_command_key(game);
     game.previous_tank_y = game.tank_y;
