@@ -65,17 +65,15 @@ void leave_room(Game& game) {
 struct TickCommand {
     enum class Kind { none, move, quit, pause, speed, debug_off, debug_on, stand };
     Kind kind = Kind::none;
-    Direction facing{};
-    int dx = 0;
-    int dy = 0;
+    Direction facing{};  // of a move
 };
 
 TickCommand command_of(const std::string& key) {
     using Kind = TickCommand::Kind;
-    if (key == key::up) return {Kind::move, Direction::up, 0, -4};
-    if (key == key::down) return {Kind::move, Direction::down, 0, 4};
-    if (key == key::left) return {Kind::move, Direction::left, -4, 0};
-    if (key == key::right) return {Kind::move, Direction::right, 4, 0};
+    if (key == key::up) return {Kind::move, Direction::up};
+    if (key == key::down) return {Kind::move, Direction::down};
+    if (key == key::left) return {Kind::move, Direction::left};
+    if (key == key::right) return {Kind::move, Direction::right};
     if (key == "Q" || key == "q") return {Kind::quit};
     if (key == "P" || key == "p") return {Kind::pause};
     if (key == "S" || key == "s") return {Kind::speed};
@@ -85,10 +83,12 @@ TickCommand command_of(const std::string& key) {
     return {};
 }
 
-void move_tank(Game& game, Direction facing, int dx, int dy) {
+// Four pixels the way it faces.
+void move_tank(Game& game, Direction facing) {
+    constexpr int step = 4;
     tank_toggle(game);
-    game.tank_x += dx;
-    game.tank_y += dy;
+    game.tank_x += facing == Direction::left ? -step : facing == Direction::right ? step : 0;
+    game.tank_y += facing == Direction::up ? -step : facing == Direction::down ? step : 0;
     // The check still sees the facing of the previous step.
     tank_step_check(game);
     put_picture(game, tank_picture(facing), game.tank_x, game.tank_y, Action::Or);
@@ -98,7 +98,7 @@ void move_tank(Game& game, Direction facing, int dx, int dy) {
 void act_on(Game& game, const TickCommand& command) {
     switch (command.kind) {
     case TickCommand::Kind::none: break;
-    case TickCommand::Kind::move: move_tank(game, command.facing, command.dx, command.dy); break;
+    case TickCommand::Kind::move: move_tank(game, command.facing); break;
     case TickCommand::Kind::quit: ask_save_and_quit(game); break;
     case TickCommand::Kind::pause:
         wait_key(game.machine);  // the key that ends the pause stays queued for the next tick
@@ -112,9 +112,8 @@ void act_on(Game& game, const TickCommand& command) {
 
 // The first read of a tick: a key becomes the command the tank keeps.
 bool take_command_key(Game& game) {
-    std::string key = read_key(game.machine);
-    if (key.empty()) return false;
-    game.command_key = std::move(key);
+    if (!poll_for_key(game.machine)) return false;
+    game.command_key = game.machine.keys.take();
     return true;
 }
 
@@ -135,7 +134,7 @@ bool read_keys(Game& game, TickCommand& command) {
 
     // A key pressed between the two reads is lost and the tick acts on the
     // first key alone (the command key now), or on nothing when there was none.
-    const bool second_pressed = !read_key(game.machine).empty();
+    const bool second_pressed = skip_key(game.machine);
     command = second_pressed && !first_pressed ? TickCommand{} : command_of(game.command_key);
     return true;
 }

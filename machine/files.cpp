@@ -52,21 +52,14 @@ constexpr std::uint64_t longest_number_file = 1 << 20;
 // Reads up to limit bytes from the start of a file of the given length (it
 // may have grown since); a read error is "Bad file mode". The bytes go
 // straight into the result, sized for the length and one byte more to meet
-// the end: no large buffer whose every page a start would have to fault in
-// for a file of a few kilobytes.
+// the end (read_at stops there): no large buffer whose every page a start
+// would have to fault in for a file of a few kilobytes.
 std::vector<std::uint8_t> read_up_to(int fd, std::uint64_t length, std::size_t limit, const std::string& name) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(length + 1, limit)));
-    std::size_t have = 0;
-    while (have < limit) {
-        if (have == bytes.size()) bytes.resize(std::min(limit, 2 * bytes.size()));  // the file grew
-        const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) fail(failure_text::bad_file_mode, name);
-        if (got == 0) break;
-        have += static_cast<std::size_t>(got);
-        // A regular file gives less than asked only at its end: no read
-        // more to be told so.
-        if (have < bytes.size()) break;
+    std::size_t have = read_at(fd, 0, bytes, name);
+    while (have == bytes.size() && have < limit) {  // the file grew
+        bytes.resize(std::min(limit, 2 * bytes.size()));
+        have += read_at(fd, static_cast<off_t>(have), std::span(bytes).subspan(have), name);
     }
     bytes.resize(have);
     return bytes;

@@ -418,6 +418,32 @@ double known_ground_score(const Route& route) { return known_ground_share(route)
 
 void draw_landmark(const Layout& layout, Level& level, HandMadeRoom landmark);
 
+// The rooms the plan's landmarks stand in.
+std::vector<int> landmark_rooms(const EpisodePlan& plan) {
+    std::vector<int> rooms;
+    for (const HandMadeRoom& landmark : plan.landmarks) rooms.push_back(landmark.room);
+    return rooms;
+}
+
+// The way leads the eye: it drives through the middle of three landmarks (or
+// all, where a plan has fewer).
+std::size_t landmarks_to_cross(const std::vector<int>& landmarks) { return std::min<std::size_t>(3, landmarks.size()); }
+
+// Open halls (at least half their cells floor) and tight rooms (at most a quarter).
+struct RoomSizes {
+    int open = 0;
+    int tight = 0;
+};
+
+RoomSizes room_sizes(const Level& level) {
+    RoomSizes sizes;
+    for (int room = 1; room <= room_count; ++room) {
+        sizes.open += open_cells(level.room(room)) >= records_per_room / 2;
+        sizes.tight += open_cells(level.room(room)) <= records_per_room / 4;
+    }
+    return sizes;
+}
+
 // The longest route of the episodes before, in cells and legs: this one must ask more.
 struct RouteFloor {
     int cells = 0;
@@ -434,27 +460,22 @@ struct RouteFloor {
 // one returned. A fitted landmark is drawn anew over the room carved under
 // it; rooms drawn by hand, with a door, or opening wide keep their walls.
 Route cross_rooms(Layout& layout, Level& level, Route route, Rng& rng, RouteFloor floor, int tries) {
-    std::vector<int> landmarks;
-    for (const HandMadeRoom& landmark : layout.plan.landmarks) landmarks.push_back(landmark.room);
-    const std::size_t landmarks_needed = std::min<std::size_t>(3, landmarks.size());
+    const std::vector<int> landmarks = landmark_rooms(layout.plan);
+    const std::size_t landmarks_needed = landmarks_to_cross(landmarks);
     const int most_cells = route.cells + route.cells / 10;
     double score = known_ground_score(route);
     // What the episode must keep, counted: three landmarks crossed (where ways meet), fifteen
     // open halls and fifteen tight rooms, a route longer than the episodes'
     // before. A change never adds to these faults.
     auto faults_of = [&](const Route& way) {
-        int tight = 0, open = 0;
-        for (int r = 1; r <= room_count; ++r) {
-            tight += open_cells(level.room(r)) <= records_per_room / 4;
-            open += open_cells(level.room(r)) >= records_per_room / 2;
-        }
+        const RoomSizes sizes = room_sizes(level);
         const std::vector<int> crossed = rooms_crossed_through_middle(way, landmarks);
         // Landmarks where ways meet: three ways out or four.
         const std::size_t at_junctions = static_cast<std::size_t>(
             std::count_if(crossed.begin(), crossed.end(), [&](int room) { return layout.degree(room) >= 3; }));
         return static_cast<int>(landmarks_needed - std::min(crossed.size(), landmarks_needed)) +
-               static_cast<int>(landmarks_needed - std::min(at_junctions, landmarks_needed)) + (tight < 15) +
-               (open < 15) + (way.cells <= floor.cells) + (way.legs.size() <= floor.legs);
+               static_cast<int>(landmarks_needed - std::min(at_junctions, landmarks_needed)) + (sizes.tight < 15) +
+               (sizes.open < 15) + (way.cells <= floor.cells) + (way.legs.size() <= floor.legs);
     };
     int faults = faults_of(route);
     struct Best {
@@ -648,42 +669,40 @@ void fit_inside(const Layout& layout, const Level& level, HandMadeRoom& landmark
             }
 }
 
-// The landmarks over the rooms laid out in their places, after everything
-// else, so that they change no other room: each must open where the room it
-// covers opens, hold no door of the layout's, and be drivable between its
-// openings as a carved room is.
+// A landmark over the room laid out in its place, after everything else, so
+// that it changes no other room: it must open where the room it covers
+// opens, hold no door of the layout's, and be drivable between its openings
+// as a carved room is.
 void draw_landmark(const Layout& layout, Level& level, HandMadeRoom landmark) {
-    {
-        const std::string where = "landmark " + std::to_string(landmark.room);
-        const RoomPlan& openings = layout.rooms[static_cast<std::size_t>(landmark.room)];
-        if (openings.door_side >= 0) refuse(where + " covers the room of a door between regions");
-        const RoomGrid& laid_out = level.room(landmark.room);
-        if (landmark.fitted) {
-            // Its border is the laid-out room's: floor where that opens, its frame elsewhere.
-            for (int side = 0; side < 4; ++side)
-                for (int k = 1; k <= (side == west || side == east ? room_rows : room_columns); ++k) {
-                    auto [r, c] = port_cell(side, k);
-                    landmark.grid.at(r, c) = passable(laid_out.at(r, c)) ? laid_out.at(r, c) : landmark.grid.at(1, 1);
-                }
-        }
+    const std::string where = "landmark " + std::to_string(landmark.room);
+    const RoomPlan& openings = layout.rooms[static_cast<std::size_t>(landmark.room)];
+    if (openings.door_side >= 0) refuse(where + " covers the room of a door between regions");
+    const RoomGrid& laid_out = level.room(landmark.room);
+    if (landmark.fitted) {
+        // Its border is the laid-out room's: floor where that opens, its frame elsewhere.
         for (int side = 0; side < 4; ++side)
             for (int k = 1; k <= (side == west || side == east ? room_rows : room_columns); ++k) {
                 auto [r, c] = port_cell(side, k);
-                if (passable(landmark.grid.at(r, c)) != passable(laid_out.at(r, c)))
-                    refuse(where + " does not open where the room laid out there does, on its " + side_names[side] +
-                           " side");
+                landmark.grid.at(r, c) = passable(laid_out.at(r, c)) ? laid_out.at(r, c) : landmark.grid.at(1, 1);
             }
-        if (landmark.fitted) fit_inside(layout, level, landmark, openings);
-        if (!room_navigable(landmark.grid, openings, landmark.room == start_room, {})) {
-            std::ostringstream at;
-            for (int side = 0; side < 4; ++side)
-                if (const int place = openings.opening[static_cast<std::size_t>(side)])
-                    at << (at.tellp() > 0 ? " " : "") << side_names[side] << " " << place;
-            refuse(where + " cannot be driven between its openings (" + at.str() + ")");
-        }
-        if (layout.repeats(level, landmark.room, landmark.grid)) refuse(where + " has the walls of another room");
-        level.room(landmark.room) = landmark.grid;
     }
+    for (int side = 0; side < 4; ++side)
+        for (int k = 1; k <= (side == west || side == east ? room_rows : room_columns); ++k) {
+            auto [r, c] = port_cell(side, k);
+            if (passable(landmark.grid.at(r, c)) != passable(laid_out.at(r, c)))
+                refuse(where + " does not open where the room laid out there does, on its " + side_names[side] +
+                       " side");
+        }
+    if (landmark.fitted) fit_inside(layout, level, landmark, openings);
+    if (!room_navigable(landmark.grid, openings, landmark.room == start_room, {})) {
+        std::ostringstream at;
+        for (int side = 0; side < 4; ++side)
+            if (const int place = openings.opening[static_cast<std::size_t>(side)])
+                at << (at.tellp() > 0 ? " " : "") << side_names[side] << " " << place;
+        refuse(where + " cannot be driven between its openings (" + at.str() + ")");
+    }
+    if (layout.repeats(level, landmark.room, landmark.grid)) refuse(where + " has the walls of another room");
+    level.room(landmark.room) = landmark.grid;
 }
 
 void draw_landmarks(const Layout& layout, Level& level) {
@@ -930,8 +949,10 @@ void place_orbs(const Layout& layout, Level& level, const Route& route, Rng& rng
             --new_orbs[static_cast<std::size_t>(report.opened_at[static_cast<std::size_t>(out)])];
             made_room = budget_faults(measure_orbs(level, route), budget).empty();
         }
-        if (!made_room) level = kept;
-        if (!made_room) level.room(room) = before;
+        if (!made_room) {
+            level = kept;
+            level.room(room) = before;
+        }
     }
 }
 
@@ -962,24 +983,19 @@ LaidOutEpisode lay_out_episode(const EpisodePlan& plan, const std::vector<Level>
     }
     route = cross_rooms(layout, level, route, rng, floor, plan.crossing_tries);
     place_orbs(layout, level, route, rng);
-    // The way leads the eye: it drives through the middle of three landmarks (or all, where a plan has fewer).
-    std::vector<int> landmarks;
-    for (const HandMadeRoom& landmark : plan.landmarks) landmarks.push_back(landmark.room);
+    const std::vector<int> landmarks = landmark_rooms(plan);
     const std::size_t crossed = rooms_crossed_through_middle(route, landmarks).size();
-    if (crossed < std::min<std::size_t>(3, landmarks.size()))
+    if (crossed < landmarks_to_cross(landmarks))
         throw LayoutRefused("the route crosses " + std::to_string(crossed) + " landmarks through their middle",
                             annotated_text(layout, level));
     std::set<int> on_route{start_room};
     for (const Leg& leg : route.legs) on_route.insert(leg.rooms_entered.begin(), leg.rooms_entered.end());
-    int open_rooms = 0, tight_rooms = 0, dead_ends = 0;
-    for (int room = 1; room <= room_count; ++room) {
-        open_rooms += open_cells(level.room(room)) >= records_per_room / 2;
-        tight_rooms += open_cells(level.room(room)) <= records_per_room / 4;
-        dead_ends += layout.degree(room) == 1;
-    }
+    int dead_ends = 0;
+    for (int room = 1; room <= room_count; ++room) dead_ends += layout.degree(room) == 1;
+    const RoomSizes sizes = room_sizes(level);
     std::ostringstream summary;
     summary << route.legs.size() << " legs, " << route.cells << " cells, " << on_route.size() << " rooms on the route; "
-            << open_rooms << " open rooms, " << tight_rooms << " tight rooms, " << dead_ends << " dead ends";
+            << sizes.open << " open rooms, " << sizes.tight << " tight rooms, " << dead_ends << " dead ends";
     return {level, annotated_text(layout, level), route, summary.str()};
 }
 

@@ -72,6 +72,12 @@ private:
     void take_keys(Machine& machine);
     void present_when_due(const Screen& screen, double now);
     bool may_sleep_across_ticks(const Screen& screen, double now);
+    // A paced wait over at now: the tick counted, the browser's turn had.
+    void count_tick(double now) {
+        web::page_ticked();
+        last_turn_ = now;
+        last_paced_ = now;
+    }
 
     web::PageCanvas canvas_;
     double last_present_ = -frame_milliseconds;
@@ -166,9 +172,7 @@ void WebDriver::pace(Machine& machine, double period_seconds) {
     if (catching_up_ && beat_.beat() + period <= now) {
         // The tick after the next was due already: the next one is slept
         // over too and runs at once.
-        web::page_ticked();
-        last_turn_ = now;
-        last_paced_ = now;
+        count_tick(now);
         return;
     }
     if (catching_up_) {
@@ -185,18 +189,14 @@ void WebDriver::pace(Machine& machine, double period_seconds) {
             // The next tick's time has passed: it runs now, without the keys
             // that came since, and so do those after it whose times have passed.
             catching_up_ = true;
-            web::page_ticked();
-            last_turn_ = now;
-            last_paced_ = now;
+            count_tick(now);
             return;
         }
     } else {
         web::give_turn(static_cast<int>(due - now));  // late or not, the browser gets its turn
     }
-    web::page_ticked();
     now = web::page_milliseconds();
-    last_turn_ = now;
-    last_paced_ = now;
+    count_tick(now);
     take_keys(machine);
     keys_.tick_ended(machine.keys, now);
     present_when_due(machine.screen, now);
