@@ -16,7 +16,8 @@ if [ "${1:-}" = --in-window ]; then
   "$2" < /dev/null > /dev/null 2>&1 &
   pid=$!
   for ((tries = 0; tries < 300; tries++)); do
-    if xwininfo -root -tree 2> /dev/null | grep -q '"grfconv"'; then break; fi
+    windows=$(xwininfo -root -tree 2> /dev/null || true)
+    if [[ $windows == *'"grfconv"'* ]]; then break; fi
     kill -0 "$pid" 2> /dev/null || break
     sleep 0.1
   done
@@ -89,8 +90,9 @@ grep -Eq "^grfconv: cannot load the window module \($alone_module: .+\)$" \
 # the program as it ends itself (the module's driver signals the end through
 # the program's own frames).
 if command -v xvfb-run > /dev/null && command -v xwininfo > /dev/null; then
-  # What SDL's libraries keep for good, for a sanitized build.
-  export LSAN_OPTIONS="suppressions=$(dirname "$(dirname "$self")")/support/window_lsan.supp"
+  # What SDL's libraries keep for good, for a sanitized build. The
+  # sanitizer's own option parser splits at blanks: the path is quoted for it.
+  export LSAN_OPTIONS="suppressions='$(dirname "$(dirname "$self")")/support/window_lsan.supp'"
   said=$(cd "$work" && SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24 -noreset' \
            bash "$self" --in-window "$bin/grfconv")
   [ "$said" = 0 ] || fail "grfconv in a window, closed, ended with $said, not 0"
