@@ -133,7 +133,8 @@ private:
 TEST(GameControllerXvfb, GameTestsPassOnAVirtualDisplay) { test::rerun_on_virtual_display("GameOnDisplay.*"); }
 
 TEST(GameOnDisplay, TheControllerDrivesPausesAndQuits) {
-    if (!test::have_display()) GTEST_SKIP() << "no display";
+    if (!test::have_display())
+        GTEST_SKIP() << test::off_display_reason("GameControllerXvfb.GameTestsPassOnAVirtualDisplay");
     test::ScratchDir scratch;
     test::write_game_pictures(1);
     test::write_game_room(1, 55, {});

@@ -467,7 +467,8 @@ TEST(WindowDriverXvfb, DriverTestsPassOnAVirtualDisplay) { test::rerun_on_virtua
 class WindowDriverOnDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!test::have_display()) GTEST_SKIP() << "no display";
+        if (!test::have_display())
+            GTEST_SKIP() << test::off_display_reason("WindowDriverXvfb.DriverTestsPassOnAVirtualDisplay");
         std::string error;
         driver_ = make_window_driver("window_test", error);
         ASSERT_NE(driver_, nullptr) << error;

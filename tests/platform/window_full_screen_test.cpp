@@ -50,7 +50,8 @@ std::uint32_t rgb(const Screen& screen, int colour) {
 class WindowFullScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!test::on_own_virtual_display()) GTEST_SKIP() << "not on a virtual display of its own";
+        if (!test::on_own_virtual_display())
+            GTEST_SKIP() << "not on a virtual display of its own: the WindowFullScreenXvfb tests run this on one";
         for (const char* tool : {"/usr/bin/xdotool", "/usr/bin/import"})
             if (!std::filesystem::exists(tool)) GTEST_SKIP() << "no " << tool;
     }

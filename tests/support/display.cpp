@@ -38,6 +38,11 @@ bool have_display() {
     return false;
 }
 
+std::string off_display_reason(std::string_view rerun_by) {
+    if (!std::filesystem::exists(xvfb_run)) return "no display, and no xvfb-run (scripts/setup.sh installs xvfb)";
+    return "no display here: " + std::string(rerun_by) + " runs this on a virtual display";
+}
+
 void rerun_on_virtual_display(std::string_view filter, std::string_view screen) {
     if (have_display()) GTEST_SKIP() << "a display is here: the tests ran on it";
     if (!std::filesystem::exists(xvfb_run)) GTEST_SKIP() << "no display and no xvfb-run";

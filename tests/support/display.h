@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,10 @@ void poll_for(Driver& driver, Machine& machine, int milliseconds);
 
 // A display to open windows on is named in the environment.
 bool have_display();
+
+// Why a test that wants a display skips here: with xvfb-run installed, the
+// test named rerun_by runs it on a virtual display instead.
+std::string off_display_reason(std::string_view rerun_by);
 
 // The body of the one test that reruns this test program under xvfb-run,
 // selecting the tests of the filter (a --gtest_filter pattern); it fails when
