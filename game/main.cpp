@@ -25,6 +25,7 @@ const std::string help = "Usage: " + name + " [--fullscreen | --window]\n" + "Ko
                          "  P           pause until a key is pressed\n"
                          "  Q           quit, asking whether to save the game (y or Y saves)\n"
                          "  S           slow or normal speed in rooms without an orb\n"
+                         "  g / G       debug display on / off\n"
                          "Title menu: 1 new game, 2 resume the saved game, 3 the story, 4 quit.\n";
 
 void program(krz::Machine& machine) { krz::game::play_episode(machine, KRZ_EPISODE); }
