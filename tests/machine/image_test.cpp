@@ -169,10 +169,10 @@ TEST(GetImage, TooSmallStorageFailsAndStaysUnchanged) {
 TEST(GetImage, RectanglesReachingOffTheScreenFail) {
     const std::pair<krz::Point, krz::Point> rectangles[] = {
         {at(-1, 0), at(10, 10)}, {at(0, -1), at(10, 10)}, {at(630, 0), at(640, 10)}, {at(0, 470), at(10, 480)}};
-    for (const auto& [first, second] : rectangles) {
+    for (const auto& rectangle : rectangles) {
         krz::Screen screen = screen_in(12);
         std::vector<std::uint8_t> storage(100'000, 0xAB);
-        EXPECT_EQ(failure_of([&] { krz::get_image(screen, first, second, storage); }),
+        EXPECT_EQ(failure_of([&] { krz::get_image(screen, rectangle.first, rectangle.second, storage); }),
                   "Illegal function call in get_image");
         EXPECT_EQ(storage[0], 0xAB);
     }
