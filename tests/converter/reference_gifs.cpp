@@ -36,7 +36,7 @@ std::optional<Bytes> imagemagick_gif(const std::string& arguments) {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() /
         ("krz_im_" + std::to_string(::getpid()) + "_" + std::to_string(std::hash<std::string>{}(arguments)) + ".gif");
-    const std::string command = "convert -seed 7 " + arguments + " GIF87:" + file.string() + " 2>/dev/null";
+    const std::string command = "convert -seed 7 " + arguments + " 'GIF87:" + file.string() + "' 2>/dev/null";
     if (std::system(command.c_str()) != 0) return std::nullopt;
     std::ifstream in(file, std::ios::binary);
     Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
