@@ -52,7 +52,7 @@ run_case() {
   local log=$logs/$name.log
   case $name in
   deep)
-    dir="/tmp/krz-environments/My Projects/$(printf 'a%.0s' {1..60})/$(printf 'b%.0s' {1..40})/korvanth"
+    dir="/tmp/krz-environments/My Projects/$(printf 'a%.0s' {1..66})/$(printf 'b%.0s' {1..40})/korvanth"
     clone "$dir"
     (cd "$dir" && bash scripts/test.sh) > "$log" 2>&1 || status=$?
     ;;
