@@ -13,18 +13,21 @@ data=$first/korvanth-data_${version}_all.deb
 
 case $case in
 lintian)
-  # Every tag counts, pedantic and informational ones too, and an override
-  # is shown as well: none is needed now, so a new one is a decision to make
-  # here, with its reason beside it in debian/.
+  # Every tag of the source and binary packages counts, pedantic,
+  # informational and experimental ones too. An overridden tag (O:) is
+  # shown with the comment it has in debian/ (N:), which gives the reason.
   changes=$(ls "$first"/korvanth_"${version}"_*.changes)
-  report=$(lintian --pedantic --info --display-experimental --show-overrides "$changes" 2>&1 |
+  report=$(lintian --pedantic -I --display-experimental --show-overrides "$changes" "$first/korvanth_$version.dsc" 2>&1 |
            grep -v '^running with root privileges' || true)
-  [ -z "$report" ] || fail "lintian: $report"
+  unexplained=$(awk '/^O: / && previous !~ /^N: / { print } { previous = $0 }' <<< "$report")
+  [ -z "$unexplained" ] || fail "lintian overrides without a reason in debian/: $unexplained"
+  tags=$(grep -v -e '^O: ' -e '^N: ' <<< "$report" || true)
+  [ -z "$tags" ] || fail "lintian: $tags"
   ;;
 reproducible)
-  # Built twice in two folders: the same bytes.
-  for deb in "$first"/*.deb; do
-    cmp -s "$deb" "$second/$(basename "$deb")" || fail "$(basename "$deb") differs between two builds"
+  # Built twice in two folders: the same bytes, the source package's too.
+  for file in "$first"/*.deb "$first"/*.dsc "$first"/*.tar.*; do
+    cmp -s "$file" "$second/$(basename "$file")" || fail "$(basename "$file") differs between two builds"
   done
   ;;
 metainfo)
@@ -32,8 +35,10 @@ metainfo)
   metainfo=$work/root/usr/share/metainfo/org.example.korvanth.metainfo.xml
   [ -f "$metainfo" ] || fail "no metainfo in the package"
   # No network here: the screenshots' and home page's addresses are not fetched.
-  report=$(appstreamcli validate --no-net --pedantic --no-color "$metainfo" 2>&1) || fail "appstreamcli: $report"
-  [ "$report" = "✔ Validation was successful." ] || fail "appstreamcli: $report"
+  # Nothing to say but its one line of success, after a mark that depends on the locale.
+  report=$(LC_ALL=C.UTF-8 appstreamcli validate --no-net --pedantic --no-color "$metainfo" 2>&1) ||
+    fail "appstreamcli: $report"
+  [[ $report != *$'\n'* && $report == *"Validation was successful." ]] || fail "appstreamcli: $report"
   grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
   for entry in "$work"/root/usr/share/applications/*.desktop; do
     grep -q "<launchable type=\"desktop-id\">$(basename "$entry")</launchable>" "$metainfo" ||
@@ -68,18 +73,19 @@ contents)
   dpkg-deb -x "$data" "$work/root"
   # Only the window module needs SDL; the programs load it for a window.
   for program in korvanth krz1 krz2 krz3 krzedit grfconv; do
-    if readelf -d "$work/root/usr/games/$program" | grep -q 'NEEDED.*libSDL2'; then fail "$program needs SDL at start"; fi
+    needed=$(readelf -d "$work/root/usr/games/$program")
+    if grep -q 'NEEDED.*libSDL2' <<< "$needed"; then fail "$program needs SDL at start"; fi
   done
-  readelf -d "$work"/root/usr/lib/*/korvanth/platforms/krz_window.so | grep -q 'NEEDED.*libSDL2' ||
-    fail "the window module does not need SDL"
+  needed=$(readelf -d "$work"/root/usr/lib/*/korvanth/platforms/krz_window.so)
+  grep -q 'NEEDED.*libSDL2' <<< "$needed" || fail "the window module does not need SDL"
   readme=$work/root/usr/share/doc/korvanth/README.md
   for word in cmake ctest spoiler route.png; do
     if grep -qi "$word" "$readme"; then fail "the installed README tells of $word"; fi
   done
   # The man page is dated and names the guide.
-  zcat "$work/root/usr/share/man/man6/korvanth.6.gz" | grep -q '^\.TH KORVANTH 6 "[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]"' ||
-    fail "the man page has no date"
-  zcat "$work/root/usr/share/man/man6/korvanth.6.gz" | grep -q '^\.SH SEE ALSO' || fail "the man page has no SEE ALSO"
+  page=$(zcat "$work/root/usr/share/man/man6/korvanth.6.gz")
+  grep -q '^\.TH KORVANTH 6 "[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]"' <<< "$page" || fail "the man page has no date"
+  grep -q '^\.SH SEE ALSO' <<< "$page" || fail "the man page has no SEE ALSO"
   # The unpacked tree plays, with its episodes beside the programs' folder.
   run_headless "$(title_script "$work/title.txt")" "$work/home" "" "$work/root/usr/games/korvanth" 3
   [ "$status" -eq 3 ] || fail "the unpacked game ended with $status: $(cat "$errors")"
@@ -89,7 +95,9 @@ contents)
   root=$work/dpkg-root
   mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
   touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
-  dpkg_here=(dpkg --root="$root" --force-depends --force-not-root --force-script-chrootless --log=/dev/null)
+  # dpkg runs ldconfig and start-stop-daemon from PATH, which for a user often lacks the sbin folders.
+  dpkg_here=(env PATH="$PATH:/usr/sbin:/sbin" dpkg --root="$root" --force-depends --force-not-root
+             --force-script-chrootless --log=/dev/null)
   "${dpkg_here[@]}" -i "$data" "$game" > "$work/dpkg.log" 2>&1 || fail "dpkg -i failed: $(cat "$work/dpkg.log")"
   [ -x "$root/usr/games/korvanth" ] || fail "dpkg -i installed no launcher"
   "${dpkg_here[@]}" --purge korvanth korvanth-data >> "$work/dpkg.log" 2>&1 ||

@@ -69,9 +69,11 @@ done
 # was installed (SDL then finds no display here).
 modules=$(find "$prefix" -name krz_window.so)
 [[ $modules == "$prefix"/lib*/korvanth/*/krz_window.so ]] || fail "the window module is not below lib/korvanth: $modules"
-ldd "$modules" | grep -q libSDL2 || fail "the window module does not use SDL"
+libraries=$(ldd "$modules")
+grep -q libSDL2 <<< "$libraries" || fail "the window module does not use SDL"
 for program in korvanth $programs; do
-  if ldd "$prefix/bin/$program" | grep -q libSDL2; then fail "$program needs SDL at start"; fi
+  libraries=$(ldd "$prefix/bin/$program")
+  if grep -q libSDL2 <<< "$libraries"; then fail "$program needs SDL at start"; fi
 done
 for program in $programs; do
   said=$(env -i PATH="$PATH" SDL_VIDEODRIVER=x11 "$prefix/bin/$program" 2>&1 < /dev/null) && status=0 || status=$?
