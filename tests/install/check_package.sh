@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # check_package.sh CASE WORK VERSION FIRST [SECOND]: checks the Debian packages
-# that build_package.sh built into FIRST (and, for the reproducibility, SECOND).
+# that build_package.sh built into FIRST (and, for the reproducibility, SECOND);
+# a case that cannot run here ends with 77.
 set -euo pipefail
 . "$(dirname "$0")/checks.sh"
 case=$1 work=$2 version=$3 first=$4 second=${5:-}
@@ -106,6 +107,46 @@ contents)
   [ -z "$left" ] || fail "purging left behind: $left"
   echo "korvanth: $(stat -c %s "$game") bytes, $(grep -c . "$work/game.txt") entries; " \
        "korvanth-data: $(stat -c %s "$data") bytes, $(grep -c . "$work/data.txt") entries; Depends: $depends"
+  ;;
+autopkgtest)
+  # debian/tests run on the packages installed into this very system by the
+  # null runner, which takes them from a folder without blanks; the
+  # packages are purged again unless they were installed before.
+  if ! command -v autopkgtest > /dev/null; then
+    echo "SKIP: autopkgtest is not installed (scripts/setup.sh installs it)"
+    exit 77
+  fi
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "SKIP: autopkgtest's null runner installs the packages into this system: run as root"
+    exit 77
+  fi
+  scratch=$(mktemp -d /tmp/korvanth-autopkgtest.XXXXXX)
+  trap 'rm -rf "$scratch"' EXIT
+  cp "$game" "$data" "$first/korvanth_$version.dsc" "$first"/korvanth_"$version".tar.* "$scratch"
+  # One run at a time on this system, whichever build folder starts it.
+  exec 9> /run/lock/korvanth-autopkgtest.lock
+  flock 9
+  installed_before=()
+  for package in korvanth korvanth-data; do
+    if [ "$(dpkg-query -W -f '${db:Status-Status}' "$package" 2> /dev/null)" = installed ]; then
+      installed_before+=("$package")
+    fi
+  done
+  status=0
+  (cd "$scratch" && autopkgtest --output-dir "$scratch/output" ./"$(basename "$game")" ./"$(basename "$data")" \
+     ./korvanth_"$version".dsc -- null) > "$work/autopkgtest.log" 2>&1 || status=$?
+  for package in korvanth korvanth-data; do
+    if [[ " ${installed_before[*]} " != *" $package "* ]]; then
+      dpkg --purge "$package" >> "$work/purge.log" 2>&1 || fail "dpkg --purge $package: $(cat "$work/purge.log")"
+    fi
+  done
+  flock -u 9
+  summary=$(cat "$scratch/output/summary" 2> /dev/null || true)
+  said=$(cat "$scratch"/output/play-std* 2> /dev/null || tail -30 "$work/autopkgtest.log")
+  # 0: every test passed; 2 (some skipped), 8 (no tests) and the rest fail.
+  [ "$status" -eq 0 ] || fail "autopkgtest ended with $status: $summary"$'\n'"$said"
+  [[ $summary == "play "*PASS* ]] || fail "autopkgtest's summary: $summary"
+  echo "autopkgtest: $summary"
   ;;
 *) fail "no such case $case" ;;
 esac
