@@ -127,7 +127,8 @@ failure_box_on_display)
   (cd "$work/empty" && exec env -i PATH="$PATH" HOME="$home" DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" \
     "$prefix/bin/krzedit" < /dev/null 2> "$work/editor_errors.txt" > /dev/null) &
   editor=$!
-  window=$(timeout 60 xdotool search --sync --name '^Korvanth editor$' | head -1) || fail "no editor window"
+  windows=$(timeout 60 xdotool search --sync --name '^Korvanth editor$') || fail "no editor window"
+  window=${windows%%$'\n'*}
   sleep 0.5
   xdotool type --window "$window" --delay 50 2
   xdotool key --window "$window" Return
