@@ -36,6 +36,7 @@ comment_for() {
     *.6|*.6.in) echo ".\\\" $identifier" ;;
     *.sh|*.py|*.cmake|*CMakeLists.txt|.clang-format|*.pic|*.theme|*.plan|*.supp|*.desktop|*.desktop.in) echo "# $identifier" ;;
     content/levels/*.txt|debian/rules|debian/control|debian/*.install) echo "# $identifier" ;;
+    debian/tests/*|debian/*lintian-overrides|debian/source/lintian-overrides) echo "# $identifier" ;;
     *) echo "unknown" ;;
   esac
 }
@@ -50,7 +51,7 @@ line_for() {
 has_identifier() {
   local line
   line=$(line_for "$1")
-  sed -n "${line}p" "$1" | grep -qF "$identifier"
+  [[ $(sed -n "${line}p" "$1") == *"$identifier"* ]]
 }
 
 lacking=0
