@@ -17,6 +17,14 @@ void draw_floor(Game& game, int x, int y) {
     fill_box(game.screen, at(x - 1, y - 1), at(x + cell_size, y + cell_size), 0);
 }
 
+// An open door, or a key the tank carries, is floor from now on: cleared in
+// the grid and blanked as floor, so no last column or row of a neighbour is
+// left standing on it to stop the tank.
+void clear_to_floor(Game& game, std::int16_t& code, int x, int y) {
+    code = cell::empty;
+    draw_floor(game, x, y);
+}
+
 void draw_cell(Game& game, int row, int column) {
     std::int16_t& code = game.room_grid.at(row, column);
     const int x = cell_x(column);
@@ -27,14 +35,14 @@ void draw_cell(Game& game, int row, int column) {
         if (game.key_states[*door] < KeyState::door_opened) {
             put_picture(game, *cell_picture(code), x, y, Action::Pset);
         } else if (game.key_states[*door] == KeyState::door_opened) {
-            code = cell::empty;
+            clear_to_floor(game, code, x, y);
         }
     } else if (const auto key = pair_of_key(code)) {
         // A key whose door is open is left in the grid, unseen: it can be taken again.
         if (game.key_states[*key] == KeyState::not_found) {
             put_picture(game, *cell_picture(code), x, y, Action::Pset);
         } else if (game.key_states[*key] == KeyState::carried) {
-            code = cell::empty;
+            clear_to_floor(game, code, x, y);
         }
     } else if (code == cell::orb_start) {
         // Without its orb the start cell is floor, and is blanked as floor:

@@ -269,12 +269,12 @@ struct DoorwayCase {
 
 class DoorwayTest : public TankTest, public ::testing::WithParamInterface<DoorwayCase> {};
 
-TEST_P(DoorwayTest, AnOpenedDoorsCellIsNarrowerOnceItsRoomIsEnteredAgain) {
+TEST_P(DoorwayTest, AnOpenedDoorsCellIsFloorOnceItsRoomIsEnteredAgain) {
     // The tank carries the door's key, opens the door, drives through its cell
     // into room 46 and comes back. Opening makes the cell floor, whose black
     // square covers the last pixel row (y 164) of the wall above; on the way
-    // back the room is read again, the opened door draws nothing and the wall
-    // keeps that row, where the ring of a tank at y 165 meets it.
+    // back the room is read again and the opened door's cell is blanked as
+    // floor once more, so a tank at y 165 drives through as over any floor.
     const DoorwayCase& doorway = GetParam();
     write_game_room(1, 45, {{3, 12, 1}, {4, 12, doorway.doorway_code}});
     // Each run resumes from the start and saves where it ends.
@@ -294,14 +294,9 @@ TEST_P(DoorwayTest, AnOpenedDoorsCellIsNarrowerOnceItsRoomIsEnteredAgain) {
 INSTANTIATE_TEST_SUITE_P(
     Doorways, DoorwayTest,
     ::testing::Values(DoorwayCase{"floor_at_the_rows_top", 0, 165, key_line("left") + wait_ticks(10), 165, 534, 2},
-                      DoorwayCase{"opened_door_at_the_rows_top", 2, 165, key_line("left") + wait_ticks(10), 165, 574,
+                      DoorwayCase{"opened_door_at_the_rows_top", 2, 165, key_line("left") + wait_ticks(10), 165, 534,
                                   3},
-                      DoorwayCase{"opened_door_a_step_lower", 2, 169, key_line("left") + wait_ticks(10), 169, 534, 3},
-                      // Stopped at the first step, then one step aside frees the tank.
-                      DoorwayCase{"opened_door_then_a_step_down", 2, 165,
-                                  key_line("left") + wait_ticks(1) + key_line("down") + wait_ticks(1) +
-                                      key_line("left") + wait_ticks(10),
-                                  169, 534, 3}),
+                      DoorwayCase{"opened_door_a_step_lower", 2, 169, key_line("left") + wait_ticks(10), 169, 534, 3}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST_F(TankTest, OnTheOuterEdgeOfTheMapTheTankGoesOnUntilTheFrameStopsIt) {
