@@ -386,6 +386,8 @@ import { watchGamepads } from './gamepad.js';
       saved = files;
       if (!saved.kept && script === null) {
         say(`This browser keeps no saved games (${saved.reason}): you can play, but saves will not be kept.`);
+      } else if (saved.aside.length > 0) {
+        say(`The browser's storage holds ${saved.aside.length} record(s) this page cannot use (${saved.aside.slice(0, 3).join(', ')}${saved.aside.length > 3 ? ', ...' : ''}): they are left as they are, and the game plays without them.`);
       }
     });
     let data;

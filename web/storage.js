@@ -5,6 +5,8 @@
 // those files, in one transaction: what another tab stored meanwhile stays.
 // After a write the other tabs hear of it (BroadcastChannel) and read the
 // files anew, so the last save wins and a Resume reads what is stored.
+// A record the page cannot use (its value not bytes, its name no plain file
+// name) is left aside, never deleted: the game plays without it.
 'use strict';
 
 const databaseName = 'korvanth';
@@ -15,8 +17,36 @@ const channelName = 'korvanth-saved-files';
 const earlierDatabase = '/saves';
 const earlierStore = 'FILE_DATA';
 
+// A storage that gives no answer to the open within this time is taken as none.
+const openAnswerMilliseconds = 5000;
+const longestName = 255;
+
 const keyOf = (episode, name) => `${episode}/${name}`;
 const rangeOf = (episode) => IDBKeyRange.bound(`${episode}/`, `${episode}/\uffff`);
+
+// A name the program's folder can hold as one file of its own.
+export const isFileName = (name) => typeof name === 'string' && name.length > 0 && name.length <= longestName &&
+  name !== '.' && name !== '..' && !/[/\0]/.test(name);
+
+// A stored value as the bytes of a file, or null when it is none.
+export function bytesOf(value) {
+  if (value instanceof Uint8Array) return value;
+  if (value instanceof ArrayBuffer) return new Uint8Array(value);
+  return null;
+}
+
+// The episode's records as files (name -> bytes) and the keys of those left aside.
+export function usableFiles(keys, values) {
+  const files = new Map();
+  const aside = [];
+  keys.forEach((key, index) => {
+    const name = typeof key === 'string' ? key.slice(key.indexOf('/') + 1) : null;
+    const bytes = bytesOf(values[index]);
+    if (isFileName(name) && bytes !== null) files.set(name, bytes);
+    else aside.push(String(key));
+  });
+  return { files, aside };
+}
 
 function requestDone(request) {
   return new Promise((resolve, reject) => {
@@ -33,10 +63,31 @@ function transactionDone(transaction) {
   });
 }
 
+// What a request opened, or an error when the browser refuses it or gives
+// no answer in time (a late answer is closed again: the page has gone on
+// without it).
+function openedWithin(request) {
+  return new Promise((resolve, reject) => {
+    let late = false;
+    const timer = setTimeout(() => {
+      late = true;
+      reject(new Error(`this browser's storage did not answer within ${openAnswerMilliseconds / 1000} s`));
+    }, openAnswerMilliseconds);
+    requestDone(request).then((database) => {
+      clearTimeout(timer);
+      if (late) database.close();
+      else resolve(database);
+    }, (error) => {
+      clearTimeout(timer);
+      reject(error);
+    });
+  });
+}
+
 function openDatabase() {
   const request = indexedDB.open(databaseName, 1);
   request.onupgradeneeded = () => request.result.createObjectStore(storeName);
-  return requestDone(request);
+  return openedWithin(request);
 }
 
 // The episode's saved game in the earlier page's storage, if there is one.
@@ -44,7 +95,7 @@ async function earlierSavedGame(episode) {
   if (typeof indexedDB.databases !== 'function') return [];
   const names = (await indexedDB.databases()).map((info) => info.name);
   if (!names.includes(earlierDatabase)) return [];
-  const database = await requestDone(indexedDB.open(earlierDatabase));
+  const database = await openedWithin(indexedDB.open(earlierDatabase));
   try {
     if (!database.objectStoreNames.contains(earlierStore)) return [];
     const store = database.transaction(earlierStore, 'readonly').objectStore(earlierStore);
@@ -71,18 +122,24 @@ export async function openSavedFiles(episode) {
   }
   const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(channelName) : null;
   let heard = () => {};
+  let aside = [];
 
   async function readAll() {
     const store = database.transaction(storeName, 'readonly').objectStore(storeName);
     const [keys, values] = await Promise.all([requestDone(store.getAllKeys(rangeOf(episode))),
       requestDone(store.getAll(rangeOf(episode)))]);
-    return new Map(keys.map((key, index) => [key.slice(key.indexOf('/') + 1), values[index]]));
+    const usable = usableFiles(keys, values);
+    aside = usable.aside;
+    return usable.files;
   }
 
+  // A file another tab wrote that is no bytes counts as gone.
   async function readSome(names) {
     const store = database.transaction(storeName, 'readonly').objectStore(storeName);
     const files = new Map();
-    for (const name of names) files.set(name, (await requestDone(store.get(keyOf(episode, name)))) ?? null);
+    for (const name of names.filter(isFileName)) {
+      files.set(name, bytesOf(await requestDone(store.get(keyOf(episode, name)))));
+    }
     return files;
   }
 
@@ -125,6 +182,8 @@ export async function openSavedFiles(episode) {
   return {
     kept: true,
     files,
+    // The keys of the episode's records the page left aside, as they are stored.
+    aside,
     write,
     readAll,
     // callback(Map name -> bytes or null): files another tab has just written.
@@ -139,6 +198,7 @@ export function openUnkept(reason = 'a script run keeps nothing') {
     kept: false,
     reason,
     files: new Map(),
+    aside: [],
     write: async () => {},
     readAll: async () => new Map(),
     onOtherTab() {},

@@ -16,6 +16,10 @@
 //   quota   storage full (its quota at what it holds): "Disk full" within a second,
 //           and the save before stays
 //   noidb   no IndexedDB: the game plays and the page says saves will not be kept
+//   stray   stored records the page cannot use (no bytes, no plain file name) are
+//           left aside and kept, the page says so, and the game plays and saves
+//   slowidb an IndexedDB whose open never answers: after 5 s the game plays and the
+//           page says saves will not be kept
 //   bad     an unknown (or very long) episode, a bad script line, a failure, a missing
 //           script and missing data each give a clear message on the page, laid
 //           out within it, "Start again" taking the keys, and nothing unhandled
@@ -381,6 +385,90 @@ async function noidb(server) {
   }
 }
 
+// Records the page cannot use beside one it can, put straight into the storage.
+const strayRecords = [
+  ['1/..', 'bytes'], ['1/', 'bytes'], ['1/sub/x', 'bytes'], ['1/.', 'bytes'],
+  ['1/notes.txt', 'text'], ['1/orbs', 'object'], ['1/empty', 'null'],
+];
+
+async function stray(server) {
+  const profile = mkdtempSync(join(tmpdir(), 'krz-profile-'));
+  const address = `${server.url}?episode=1`;
+  try {
+    let browser = await launch(profile);
+    try {
+      const page = await openEpisode(browser, address);
+      await page.evaluate((records) => new Promise((resolve, reject) => {
+        const request = indexedDB.open('korvanth');
+        request.onerror = () => reject(request.error);
+        request.onsuccess = () => {
+          const transaction = request.result.transaction('files', 'readwrite');
+          const store = transaction.objectStore('files');
+          const values = { bytes: new Uint8Array([1, 2, 3]), text: 'a text', object: { a: 1 }, null: null };
+          for (const [key, kind] of records) store.put(values[kind], key);
+          store.put(new TextEncoder().encode('kept'), '1/kept.txt');
+          transaction.oncomplete = () => {
+            request.result.close();
+            resolve();
+          };
+          transaction.onerror = () => reject(transaction.error);
+        };
+      }), strayRecords);
+    } finally {
+      await browser.close();
+    }
+    browser = await launch(profile);
+    try {
+      const page = await openEpisode(browser, address);
+      const said = await page.evaluate(() => window.krz.said);
+      check(said.includes(`${strayRecords.length} record(s) this page cannot use`),
+        `the page does not say what it left aside: ${said}`);
+      check((await folderFile(page, '/saves/1/kept.txt')) === 'kept', 'the usable record is not in the folder');
+      await newGameStanding(page, true);
+      check((await quitSaving(page)) === 0, 'the game did not end after "Y"');
+      const stored = await page.evaluate(() => new Promise((resolve, reject) => {
+        const request = indexedDB.open('korvanth');
+        request.onerror = () => reject(request.error);
+        request.onsuccess = () => {
+          const keys = request.result.transaction('files', 'readonly').objectStore('files').getAllKeys();
+          keys.onsuccess = () => {
+            request.result.close();
+            resolve(keys.result);
+          };
+        };
+      }));
+      for (const [key] of strayRecords) check(stored.includes(key), `the record ${key} is gone`);
+      check(stored.includes('1/savegame.001'), 'the game was not saved beside the records left aside');
+      check(page.errors.length === 0, `errors: ${page.errors.join('; ')}`);
+    } finally {
+      await browser.close();
+    }
+  } finally {
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+async function slowidb(server) {
+  const browser = await launch();
+  try {
+    const page = await openPage(browser);
+    await page.evaluateOnNewDocument(() => {
+      // A request that never answers, as a browser whose storage hangs gives.
+      IDBFactory.prototype.open = () => ({});
+    });
+    await page.goto(`${server.url}?episode=1`);
+    await page.waitForFunction(() => window.krz.titleShownAt !== null, { timeout: 30000 });
+    const said = await page.evaluate(() => window.krz.said);
+    check(said.includes('did not answer within 5 s') && said.includes('saves will not be kept'),
+      `the page does not say saves will not be kept: ${said}`);
+    await newGameStanding(page, true);
+    check((await quitSaving(page)) === 0, 'the game without storage did not end after "Y"');
+    check(page.errors.length === 0, `errors: ${page.errors.join('; ')}`);
+  } finally {
+    await browser.close();
+  }
+}
+
 async function messageOf(browser, address, setUp) {
   const page = await openPage(browser);
   if (setUp) await setUp(page);
@@ -441,7 +529,7 @@ async function bad(server) {
   }
 }
 
-const cases = { keys, keystrokes, hidden, crisp, saves, tabs, quota, noidb, bad };
+const cases = { keys, keystrokes, hidden, crisp, saves, tabs, quota, noidb, stray, slowidb, bad };
 if (!cases[testCase]) {
   console.error(`no test case "${testCase}": ${Object.keys(cases).join(', ')}`);
   process.exit(2);
