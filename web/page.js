@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page around the game: it chooses the episode, loads krzN.js (its
-// WebAssembly and its packed play folder), keeps the files the program
+// The page around the game: it chooses the episode, loads the game module
+// (krz.js, krz.wasm) and the episode's packed play folder, keeps the files the program
 // writes in the browser's storage, and serves the web driver (Module.page):
 // the screen, the keys (keyboard, touch controls, game controllers), the
 // page's visibility, the bell and a script's kept files.
@@ -28,7 +28,8 @@ import { openSavedFiles, openUnkept } from './storage.js';
 import { makeView } from './view.js';
 import { exportText, importText, savedNames } from './savefile.js';
 import { isTouchScreen, makeTouchControls } from './touch.js';
-import { watchGamepads } from './gamepad.js';
+import { makeChoices, watchGamepads } from './gamepad.js';
+import { keepForOffline } from './offline.js';
 
 {
   const screenWidth = 640;
@@ -42,6 +43,10 @@ import { watchGamepads } from './gamepad.js';
   const startAgain = document.getElementById('start-again');
   const statusLine = document.getElementById('status');
   const krz = (window.krz = { files: {}, status: null, message: '', said: '', ticks: 0, frames: 0, titleShownAt: null, startedAt: null, ranFor: null, turnsFor: 0 });
+
+  // Whether a program runs (its main has not returned), and the ticks counted before it started.
+  let running = false;
+  let ticksAtStart = 0;
 
   // A line beside the game (the storage's state, "Saved."), not in its way.
   function say(text) {
@@ -163,7 +168,7 @@ import { watchGamepads } from './gamepad.js';
     focusHint.hidden = true;
   });
   canvas.addEventListener('blur', () => {
-    focusHint.hidden = krz.status !== null;
+    focusHint.hidden = !running;
   });
 
   if (isTouchScreen()) {
@@ -172,7 +177,10 @@ import { watchGamepads } from './gamepad.js';
       pressKey(name);
     });
   }
-  watchGamepads((name) => pressKey(name));
+  // What the program waits for: at a menu or a question, its choices as
+  // buttons that a controller, a click or a tap presses.
+  const choices = makeChoices(document.getElementById('stage'), (name) => pressKey(name), () => canvas.focus());
+  watchGamepads((name) => pressKey(name), choices);
 
   const page = {
     // One changed rectangle of the screen (RGBA, x, y, w, h) on a canvas of
@@ -187,6 +195,11 @@ import { watchGamepads } from './gamepad.js';
     },
     nextKey() {
       return keys.length > 0 ? keys.shift() : null;
+    },
+    // play, key, choice or line; at a choice, its choices a line (keys, a tab, the label).
+    asks(kind, text) {
+      krz.asked = kind;
+      choices.asked(kind, text);
     },
     hidden: outOfSight,
     whenShown() {
@@ -269,7 +282,7 @@ import { watchGamepads } from './gamepad.js';
   // without the browser asking first.
   function watchLeaving(script) {
     window.addEventListener('beforeunload', (event) => {
-      if (script !== null || krz.status !== null || krz.ticks === 0) return;
+      if (script !== null || !running || krz.ticks === ticksAtStart) return;
       event.preventDefault();
       event.returnValue = '';
     });
@@ -338,11 +351,6 @@ import { watchGamepads } from './gamepad.js';
       canvas.focus();
     });
     startAgain.addEventListener('click', () => location.reload());
-    // The service worker copies the whole page for play offline: once the
-    // title is up, not while the page itself loads.
-    titleShown.then(() => {
-      if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
-    });
 
     const parameters = new URLSearchParams(location.search);
     const episodeText = parameters.get('episode') ?? '1';
@@ -352,6 +360,8 @@ import { watchGamepads } from './gamepad.js';
     }
     const episode = Number(episodeText);
     const program = `krz${episode}`;
+    // Kept for play offline once the title is up, not while the page loads.
+    titleShown.then(() => keepForOffline(episode));
     for (const link of document.querySelectorAll('[data-episode]')) {
       link.classList.toggle('current', link.dataset.episode === episodeText);
     }
@@ -373,13 +383,8 @@ import { watchGamepads } from './gamepad.js';
     // on the loading bar, while the storage opens; the program's script
     // follows the play folder (it unpacks it as it starts) while the
     // WebAssembly may still be coming.
-    const loading = loadParts(episode, [`${program}.wasm`, `${program}.data`]);
-    const early = document.createElement('link');
-    early.rel = 'preload';
-    early.as = 'script';
-    early.href = `${program}.js`;
-    document.head.appendChild(early);
-    const [wasmPart, dataPart] = loading.parts;
+    const loading = loadParts(episode);
+    const { wasm: wasmPart, data: dataPart } = loading;
     wasmPart.catch((error) => tell(error.message, false));
     const opening = (script === null ? openSavedFiles(episode) : Promise.resolve(openUnkept()))
       .catch((error) => openUnkept(error.message)).then((files) => {
@@ -410,20 +415,46 @@ import { watchGamepads } from './gamepad.js';
     offerSaveFile(episode, opening);
 
     const errors = (krz.errors = []);
+    const noSavedGame = `There is no saved game of episode ${episode} in this browser yet: choose 1 for a new game.`;
+    const missingSave = (line) => line.includes(`File not found in savegame.00${episode}`);
+    // A run that ended itself, or found no saved game to resume, starts
+    // again at once: the page goes back to the episode's title by itself.
+    // Only a failure of another kind stops here, with "Start again".
     const ended = (status) => {
+      running = false;
+      choices.asked('play', '');
       krz.ranFor = performance.now() - krz.startedAt;
       krz.status = status;
+      const savedText = storage.savedGame ? 'Saved.\n' : '';
+      const noSave = status === 1 && errors.some(missingSave);
+      if (script === null && storage.refused === null && (status === 0 || noSave)) {
+        krz.message = noSave ? noSavedGame : `${savedText}${program} has ended: here is its title again.`;
+        say(krz.message.replace('\n', ' '));
+        runMain();
+        return;
+      }
       // What the program said on its way out: its failure, or why it could not start.
       let detail = (status === 1 || status === 2) && errors.length > 0 ? `\n${errors.join('\n')}` : '';
       if (storage.refused !== null) {
         detail += `\nDisk full: this browser's storage refused ${storage.refused}; it keeps what was saved before.`;
       }
-      if (status === 1 && errors.some((line) => line.includes(`File not found in savegame.00${episode}`))) {
-        detail += `\nThere is no saved game of episode ${episode} in this browser yet: choose 1 for a new game.`;
-      }
-      const savedText = storage.savedGame ? 'Saved.\n' : '';
+      if (noSave) detail += `\n${noSavedGame}`;
       tell(savedText + endedText(program, status) + detail, true);
     };
+    // main is called by the page rather than by the runtime, so that its
+    // status is known also when it returns after the browser has had turns;
+    // and so that it can run again.
+    function runMain() {
+      running = true;
+      keys.length = 0;  // what was pressed for the run before is not this run's
+      errors.length = 0;
+      storage.savedGame = false;
+      krz.runs = (krz.runs ?? 0) + 1;
+      krz.startedAt = performance.now();
+      ticksAtStart = krz.ticks;
+      Promise.resolve(Module.ccall('main', 'number', [], [], { async: true })).then(ended, (error) =>
+        Module.onAbort(error.message));
+    }
     const folderPath = script === null ? `/saves/${episode}` : '/run';
     window.Module = {
       canvas,
@@ -431,9 +462,11 @@ import { watchGamepads } from './gamepad.js';
       print: (text) => console.log(text),
       printErr: (text) => {
         errors.push(text);
+        // Said while the game's failure screen waits for its key.
+        if (script === null && missingSave(text)) say(noSavedGame);
         console.warn(text);
       },
-      getPreloadedPackage: () => data,
+      episode,
       instantiateWasm: (imports, done) => {
         wasmPart.then((part) => WebAssembly.instantiate(part, imports))
           .then((result) => done(result instanceof WebAssembly.Instance ? result : result.instance))
@@ -442,6 +475,8 @@ import { watchGamepads } from './gamepad.js';
       },
       preRun: [() => {
         const { FS, ENV } = Module;
+        FS.mkdir('/play');
+        for (const [name, bytes] of data) FS.writeFile(`/play/${name}`, bytes);
         if (script !== null) {
           FS.writeFile('/krz.script', script);
           ENV.KRZ_SCRIPT = '/krz.script';
@@ -463,21 +498,15 @@ import { watchGamepads } from './gamepad.js';
             if (!document.hidden) saved.readAll().then((files) => folder.apply(files), () => {});
           });
         }
-        // main is called here rather than by the runtime, so that its status
-        // is known also when it returns after the browser has had turns.
-        krz.startedAt = performance.now();
-        Promise.resolve(Module.ccall('main', 'number', [], [], { async: true })).then(ended, (error) =>
-          Module.onAbort(error.message));
+        runMain();
       },
       onAbort: (reason) => {
+        running = false;
         krz.status = krz.status ?? 1;
         tell(`${program} stopped: ${reason}`, true);
       },
     };
-    const code = document.createElement('script');
-    code.src = `${program}.js`;
-    code.onerror = () => tell(`The page is missing ${program}.js: episode ${episode} cannot be played.`, false);
-    document.body.appendChild(code);
+    loading.runScript().catch((error) => tell(error.message, false));
     canvas.focus();
   }
 

@@ -6,12 +6,15 @@
 //   csp       a ?script= from a data: address is refused by the page's policy
 //   touch     on a phone with touch, the touch controls beside the play area drive the
 //             tank and answer the save question
+//   parts     one module plays each episode: a first visit fetches the module and
+//             that episode's data only (no other episode's before the title), and the
+//             loading bar counts all three parts it waits for
 //   gamepad   a game controller (the Gamepad API's, made up here) plays as in the
 //             window: A is Space, the D-pad and the stick the arrows, Back is Q
 //
 // node page.mjs CASE SITE
 
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launch, openPage, serve, waitForStatus } from './harness.mjs';
@@ -37,12 +40,18 @@ async function offline() {
     const browser = await launch(profile);
     try {
       const page = await openEpisode(browser, `${server.url}?episode=1`);
-      // Every part of the page is kept once the service worker is in place.
-      await page.waitForFunction(async () => {
+      // Every part of the page is kept once the service worker is in place
+      // and the page has been idle a while: all three episodes.
+      const parts = JSON.parse(readFileSync(join(site, 'parts.json'), 'utf8'));
+      const names = [...parts.shell.filter((name) => name !== './'), parts.script.name, parts.wasm.name,
+        ...Object.values(parts.episodes).map((part) => part.name)];
+      const missing = await page.waitForFunction(async (wanted) => {
         await navigator.serviceWorker.ready;
-        const kept = await (await caches.open('korvanth')).keys();
-        return kept.length >= 23;
-      }, { timeout: 30000, polling: 200 });
+        const kept = (await (await caches.open('korvanth')).keys()).map((request) => new URL(request.url).pathname);
+        const left = wanted.filter((name) => !kept.includes(`/${name}`));
+        return left.length === 0 ? [] : null;
+      }, { timeout: 60000, polling: 500 }, names).then(() => [], () => names);
+      check(missing.length === 0, 'the service worker did not keep every part of the page');
       await server.close();
       await page.reload();
       await page.waitForFunction(() => window.krz && window.krz.titleShownAt !== null, { timeout: 20000 })
@@ -250,7 +259,52 @@ async function gamepad() {
   }
 }
 
-const cases = { offline, savefile, csp, touch, gamepad };
+async function parts() {
+  const server = await serve(site);
+  const listed = JSON.parse(readFileSync(join(site, 'parts.json'), 'utf8'));
+  try {
+    for (const episode of ['1', '2', '3']) {
+      await withProfile(async (profile) => {
+        const browser = await launch(profile);
+        try {
+          const page = await openPage(browser);
+          const fetched = [];
+          page.on('request', (request) => fetched.push(new URL(request.url()).pathname.slice(1)));
+          // The loading bar's largest total, as the page showed it.
+          await page.evaluateOnNewDocument(() => {
+            window.barTotals = [];
+            new MutationObserver(() => {
+              const bar = document.getElementById('loading-bar');
+              if (bar && bar.max > 1) window.barTotals.push(bar.max);
+            }).observe(document, { subtree: true, attributes: true, childList: true, characterData: true });
+          });
+          await page.goto(`${server.url}?episode=${episode}`);
+          await page.waitForFunction(() => window.krz.titleShownAt !== null, { timeout: 20000 });
+          const beforeTitle = [...fetched];
+          const data = Object.values(listed.episodes).map((part) => part.name);
+          const own = listed.episodes[episode].name;
+          check(beforeTitle.filter((name) => name === own).length === 1, `episode ${episode}'s data not fetched once: ${beforeTitle}`);
+          check(beforeTitle.every((name) => !data.includes(name) || name === own),
+            `episode ${episode} fetched another episode's data before its title: ${beforeTitle}`);
+          for (const part of [listed.script.name, listed.wasm.name]) {
+            check(beforeTitle.includes(part), `episode ${episode} did not load the module's ${part}`);
+          }
+          const all = listed.script.size + listed.wasm.size + listed.episodes[episode].size;
+          const totals = await page.evaluate(() => window.barTotals);
+          check(totals.length > 0 && totals.every((total) => total === all),
+            `the loading bar's total for episode ${episode} is not the module and its data (${all}): ${totals}`);
+          check(page.errors.length === 0, `errors in the page: ${page.errors.join('; ')}`);
+        } finally {
+          await browser.close();
+        }
+      });
+    }
+  } finally {
+    await server.close();
+  }
+}
+
+const cases = { offline, savefile, csp, touch, gamepad, parts };
 if (!cases[testCase]) {
   console.error(`no test case "${testCase}": ${Object.keys(cases).join(', ')}`);
   process.exit(2);

@@ -515,11 +515,12 @@ async function bad(server) {
     check(result.message.includes('The script nowhere.script cannot be loaded'), `missing script: ${result.message}`);
 
     cpSync(site, partial, { recursive: true });
-    rmSync(join(partial, 'krz3.data'));
+    const data = JSON.parse(readFileSync(join(site, 'parts.json'), 'utf8')).episodes['3'].name;
+    rmSync(join(partial, data));
     const partialServer = await serve(partial);
     try {
       result = await messageOf(browser, `${partialServer.url}?episode=3`);
-      check(result.message.includes('The page is missing krz3.data'), `missing data: ${result.message}`);
+      check(result.message.includes(`The page is missing ${data}`), `missing data: ${result.message}`);
     } finally {
       await partialServer.close();
     }
