@@ -28,8 +28,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi
-# puppeteer-core, into web/test, drives Debian's Chromium in the browser tests.
+# The page's npm tools, into web/test (puppeteer-core drives Debian's
+# Chromium in the browser tests): installed anew whenever the lock file is
+# newer than what npm last installed from it.
 browser_tests="$(dirname "$0")/../web/test"
-if [ ! -d "$browser_tests/node_modules/puppeteer-core" ]; then
+installed="$browser_tests/node_modules/.package-lock.json"
+if [ ! -f "$installed" ] || [ "$browser_tests/package-lock.json" -nt "$installed" ]; then
   (cd "$browser_tests" && npm ci --no-audit --no-fund --loglevel=error)
 fi
