@@ -11,6 +11,7 @@
 
 #include "content/tools/orb_report.h"
 #include "content/tools/room_carving.h"
+#include "content/tools/room_likeness.h"
 #include "content/tools/room_styles.h"
 #include "content/tools/route_figures.h"
 #include "content/tools/tick_drive.h"
@@ -751,11 +752,6 @@ std::string annotated_text(const Layout& layout, const Level& level) {
     return out;
 }
 
-bool holds_key_or_exit(const RoomGrid& grid) {
-    return std::any_of(grid.cells.begin(), grid.cells.end(),
-                       [](int code) { return key_pair_of_key(code) >= 0 || code == cell::exit_cell; });
-}
-
 // Every orb start with floor on all four sides: an orb that rises into a wall
 // beside its start cell finds that cell in its way back (the cell keeps its
 // code), and one in a corridor could hang there in front of the tank.
@@ -956,6 +952,30 @@ void place_orbs(const Layout& layout, Level& level, const Route& route, Rng& rng
     }
 }
 
+// A key or exit room drawn by hand that differs from another key or exit
+// room, drawn in this plan or standing in another episode, in fewer inner
+// cells than key_rooms_differ_by.
+void refuse_key_rooms_alike(const EpisodePlan& plan, const std::vector<Level>& others) {
+    auto check = [](int room, const RoomGrid& grid, const RoomGrid& other, const std::string& other_name) {
+        const int differing = inner_floor_difference(grid, other);
+        if (differing < key_rooms_differ_by)
+            refuse("room " + std::to_string(room) + " holds a key or the exit in nearly the shape of " + other_name +
+                   ": " + std::to_string(differing) + " inner cells differ, not " +
+                   std::to_string(key_rooms_differ_by));
+    };
+    for (auto hand = plan.hand_made.begin(); hand != plan.hand_made.end(); ++hand) {
+        if (!holds_key_or_exit(hand->grid)) continue;
+        for (auto other = plan.hand_made.begin(); other != hand; ++other)
+            if (holds_key_or_exit(other->grid))
+                check(hand->room, hand->grid, other->grid, "room " + std::to_string(other->room));
+        for (const Level& episode : others)
+            for (int room = 1; room <= room_count; ++room)
+                if (holds_key_or_exit(episode.room(room)))
+                    check(hand->room, hand->grid, episode.room(room),
+                          "room " + std::to_string(room) + " of another episode");
+    }
+}
+
 }  // namespace
 
 LaidOutEpisode lay_out_episode(const EpisodePlan& plan, const std::vector<Level>& others) {
@@ -964,6 +984,7 @@ LaidOutEpisode lay_out_episode(const EpisodePlan& plan, const std::vector<Level>
     for (const HandMadeRoom& hand : plan.hand_made)
         if (layout.repeats(Level{}, hand.room, hand.grid))
             refuse("room " + std::to_string(hand.room) + " has the walls of a room of another episode");
+    refuse_key_rooms_alike(plan, others);
     take_hand_made_openings(layout);
     link_regions(layout, rng);
     link_between_regions(layout, rng);

@@ -31,7 +31,9 @@ struct LayoutRefused : std::runtime_error {
     std::string source;
 };
 
-// No room repeats the walls of another, in this episode or in `others`.
+// No room repeats the walls of another, in this episode or in `others`, and no
+// room drawn by hand that holds a key or the exit nearly repeats another such
+// room (room_likeness.h).
 // Throws std::runtime_error when the plan cannot be laid out at all, and
 // LayoutRefused when a layout was made but fails its checks.
 LaidOutEpisode lay_out_episode(const EpisodePlan& plan, const std::vector<Level>& others = {});
