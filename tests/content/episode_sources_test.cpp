@@ -4,8 +4,8 @@
 // room marked with its region and style or as drawn by hand; regions of
 // their own size; open halls and tight corridors; no room twice; rooms
 // drivable between their openings; a map with loops and few dead ends; the
-// start, the keys and the exit in rooms drawn by hand; and routes that
-// lengthen from episode to episode.
+// start, the keys and the exit in rooms drawn by hand, each of a shape of its
+// own; and routes that lengthen from episode to episode.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,7 @@
 #include "content/tools/level_text.h"
 #include "content/tools/orb_report.h"
 #include "content/tools/room_carving.h"
+#include "content/tools/room_likeness.h"
 #include "content/tools/room_styles.h"
 #include "content/tools/route_figures.h"
 #include "content/tools/solver.h"
@@ -140,9 +141,7 @@ TEST_P(EpisodeSource, OpenHallsAndTightCorridorsAndNoRoomTwice) {
 TEST_P(EpisodeSource, EveryRoomWithoutKeyOrExitIsDrivableBetweenAllItsOpenings) {
     for (int room = 1; room <= room_count; ++room) {
         const RoomGrid& grid = level.room(room);
-        if (std::any_of(grid.cells.begin(), grid.cells.end(),
-                        [](std::int16_t code) { return key_pair_of_key(code) >= 0 || code == cell::exit_cell; }))
-            continue;
+        if (holds_key_or_exit(grid)) continue;
         RoomPlan plan;
         for (int side = 0; side < 4; ++side) {
             if (!neighbour(room, side)) continue;
@@ -286,6 +285,29 @@ TEST(EpisodeSources, NoTwoRoomsHaveTheSameWallsWithinOrAcrossEpisodes) {
         EXPECT_GT(orbs, orbs_before) << "episode " << episode << " has more orbs than the one before";
         orbs_before = orbs;
     }
+}
+
+// The rooms a player remembers, met again in another episode or later in the
+// same one, look like places of their own: no key or exit room nearly repeats
+// another's walls.
+TEST(EpisodeSources, EveryKeyAndExitRoomHasAShapeOfItsOwnWithinAndAcrossEpisodes) {
+    struct KeyRoom {
+        std::string name;
+        RoomGrid grid;
+    };
+    std::vector<KeyRoom> key_rooms;
+    for (int episode = 1; episode <= 3; ++episode) {
+        const Level level = level_from_text(test::read_text(source_of(episode)), source_of(episode));
+        for (int room = 1; room <= room_count; ++room)
+            if (holds_key_or_exit(level.room(room)))
+                key_rooms.push_back(
+                    {"episode " + std::to_string(episode) + " room " + std::to_string(room), level.room(room)});
+    }
+    EXPECT_GE(key_rooms.size(), 3u * 4u);
+    for (std::size_t a = 0; a < key_rooms.size(); ++a)
+        for (std::size_t b = a + 1; b < key_rooms.size(); ++b)
+            EXPECT_GE(inner_floor_difference(key_rooms[a].grid, key_rooms[b].grid), key_rooms_differ_by)
+                << key_rooms[a].name << " and " << key_rooms[b].name;
 }
 
 TEST(EpisodeSources, TheLevelFolderHoldsOnlyTheThreeSources) {
