@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "episode/catalogue.h"
@@ -73,6 +74,22 @@ constexpr std::int64_t converter_storage(int w, int h) {
     const std::int64_t numerator = (std::int64_t{0} - (w - 1) + 1) * 2 + 7;
     const std::int64_t width_term = numerator >= 0 ? numerator / 8 : -((-numerator + 7) / 8);
     return width_term * (std::int64_t{0} - (h - 1) + 1) + 1004;
+}
+
+// Why a picture of w x h cannot be the asset: larger than where the game
+// draws it, more than its storage, or more than grfconv can capture; nothing
+// when it fits.
+inline std::optional<std::string> misfit(const Asset& asset, int w, int h) {
+    const std::string size = std::to_string(w) + " x " + std::to_string(h);
+    if (w > asset.max_width || h > asset.max_height)
+        return std::string(asset.name) + " is " + size + ", larger than " + std::to_string(asset.max_width) + " x " +
+               std::to_string(asset.max_height);
+    if (block_bytes(w, h) > 2 * std::int64_t{asset.capacity})
+        return std::string(asset.name) + " (" + size + ") does not fit its storage";
+    const std::int64_t n = converter_storage(w, h);
+    if (2 * n < block_bytes(w, h) || n >= 16384)
+        return std::string(asset.name) + " (" + size + ") cannot be captured by grfconv";
+    return std::nullopt;
 }
 
 }  // namespace krz::content

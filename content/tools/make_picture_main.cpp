@@ -20,19 +20,6 @@ namespace {
 
 using namespace krz::content;
 
-void check_limits(const Asset& asset, const Canvas& canvas) {
-    const int w = canvas.width, h = canvas.height;
-    const std::string size = std::to_string(w) + " x " + std::to_string(h);
-    if (w > asset.max_width || h > asset.max_height)
-        throw std::runtime_error(std::string(asset.name) + " is " + size + ", larger than " +
-                                 std::to_string(asset.max_width) + " x " + std::to_string(asset.max_height));
-    if (block_bytes(w, h) > 2 * std::int64_t{asset.capacity})
-        throw std::runtime_error(std::string(asset.name) + " (" + size + ") does not fit its storage");
-    const std::int64_t n = converter_storage(w, h);
-    if (2 * n < block_bytes(w, h) || n >= 16384)
-        throw std::runtime_error(std::string(asset.name) + " (" + size + ") cannot be captured by grfconv");
-}
-
 void write_script(const std::string& file, const std::string& name, const Canvas& canvas) {
     std::ofstream out(file);
     // The decoder polls the keyboard as it goes, so the crop waits until it is done.
@@ -58,7 +45,7 @@ int main(int argc, char** argv) {
         const auto asset = find_asset(std::filesystem::path(argv[1]).stem().string());
         if (!asset) throw std::runtime_error(std::string(argv[1]) + ": not a picture of the game");
         const Canvas canvas = draw_picture(argv[1], read_theme(argv[2]));
-        check_limits(*asset, canvas);
+        if (const auto why = misfit(*asset, canvas.width, canvas.height)) throw std::runtime_error(*why);
         write_gif87a(canvas, argv[3]);
         write_script(argv[4], name, canvas);
     } catch (const std::exception& e) {
