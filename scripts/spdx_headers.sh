@@ -37,6 +37,7 @@ comment_for() {
     *.sh|*.py|*.cmake|*CMakeLists.txt|.clang-format|*.pic|*.theme|*.plan|*.supp|*.desktop|*.desktop.in) echo "# $identifier" ;;
     content/levels/*.txt|debian/rules|debian/control|debian/*.install) echo "# $identifier" ;;
     debian/tests/*|debian/*lintian-overrides|debian/source/lintian-overrides) echo "# $identifier" ;;
+    web/_headers) echo "# $identifier" ;;
     *) echo "unknown" ;;
   esac
 }
