@@ -11,7 +11,8 @@ const layout = [
     ['p', 'P', 'Pause'], ['q', 'Q', 'Quit'], ['s', 'S', 'Speed']]],
 ];
 
-export const isTouchScreen = () => navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches;
+// The question page.css asks for the touch layout.
+export const isTouchScreen = () => window.matchMedia('(any-pointer: coarse)').matches;
 
 export function makeTouchControls(box, press) {
   for (const [group, buttons] of layout) {

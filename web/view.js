@@ -10,7 +10,7 @@
 //   fit    the largest 4:3 area the stage holds, one smooth step from the
 //          k-times picture: sharp edges, no black bars wasted.
 // Until the player chooses, whole where a whole multiple fills three quarters
-// of the stage's height, fit otherwise (a 1366 x 768 screen). Below one
+// of the stage's height, fit otherwise (a 1366 x 768 screen, a touch screen). Below one
 // multiple it is fit, scaled down smoothly, which blends rows rather than
 // dropping any.
 'use strict';
@@ -48,8 +48,12 @@ export function makeView(canvas) {
       Math.ceil((y + h) * down) - top);
   }
 
+  // A touch screen's picture takes all the room its controls leave.
+  const touchScreen = window.matchMedia('(any-pointer: coarse)');
+
   function way(stageHeight, whole) {
     if (choice === 'whole' || choice === 'fit') return whole >= 1 ? choice : 'fit';
+    if (touchScreen.matches) return 'fit';
     return whole >= 1 && whole * areaHeight >= 0.75 * stageHeight ? 'whole' : 'fit';
   }
 

@@ -3,9 +3,10 @@
 // port of 127.0.0.1, Debian's Chromium driven headless, and PNG decoding.
 
 import { createServer } from 'node:http';
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, resolve } from 'node:path';
+import { gzipSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 import { PNG } from 'pngjs';
 
@@ -16,22 +17,59 @@ const types = {
   '.json': 'application/json',
 };
 
+// What a static host does with the page: text and WebAssembly compressed
+// (gzip, for a browser that takes it), and the lifetimes the site's
+// _headers file gives its paths ("/v/*" and the like), else none.
+const compressed = new Set(['.html', '.css', '.js', '.wasm', '.json', '.webmanifest']);
+
+function hostRules(root) {
+  const file = join(root, '_headers');
+  if (!existsSync(file)) return [];
+  const rules = [];
+  for (const line of readFileSync(file, 'utf8').split('\n')) {
+    if (line.trim() === '' || line.startsWith('#')) continue;
+    if (!/^\s/.test(line)) {
+      rules.push({ path: line.trim(), headers: {} });
+    } else if (rules.length > 0) {
+      const at = line.indexOf(':');
+      rules[rules.length - 1].headers[line.slice(0, at).trim()] = line.slice(at + 1).trim();
+    }
+  }
+  return rules;
+}
+
+const matches = (rule, path) => (rule.endsWith('*') ? path.startsWith(rule.slice(0, -1)) : path === rule);
+
 // Serves the files of folder (and nothing above it), and the texts of extra
 // by their names; resolves to its address and a close() that stops it.
-export function serve(folder, extra = {}) {
+// Unless asHost, nothing is compressed or kept (every test sees the files
+// as built); asHost serves them as a static host would.
+export function serve(folder, extra = {}, { asHost = false } = {}) {
   const root = resolve(folder);
   if (!existsSync(join(root, 'index.html'))) {
     throw new Error(`no page in ${root}: build it first with bash scripts/web.sh --no-serve`);
   }
+  const rules = asHost ? hostRules(root) : [];
   const server = createServer(async (request, response) => {
     try {
       const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
       const file = join(root, path.endsWith('/') ? `${path}index.html` : path);
       if (!file.startsWith(root)) throw new Error('outside');
       const name = path.slice(1);
-      const body = Object.hasOwn(extra, name) ? Buffer.from(extra[name]) : await readFile(file);
-      response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream',
-        'Content-Length': body.length, 'Cache-Control': 'no-store' });
+      let body = Object.hasOwn(extra, name) ? Buffer.from(extra[name]) : await readFile(file);
+      const headers = { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' };
+      if (!asHost) {
+        headers['Cache-Control'] = 'no-store';
+      } else {
+        for (const rule of rules) if (matches(rule.path, path)) Object.assign(headers, rule.headers);
+        if (compressed.has(extname(file)) && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
+          body = gzipSync(body, { level: 9 });
+          headers['Content-Encoding'] = 'gzip';
+          headers.Vary = 'Accept-Encoding';
+        }
+      }
+      headers['Content-Length'] = body.length;
+      response.writeHead(200, headers);
       response.end(request.method === 'HEAD' ? undefined : body);
     } catch {
       response.writeHead(404, { 'Content-Type': 'text/plain' });

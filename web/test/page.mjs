@@ -6,6 +6,10 @@
 //   csp       a ?script= from a data: address is refused by the page's policy
 //   touch     on a phone with touch, the touch controls beside the play area drive the
 //             tank and answer the save question
+//   layout    on phones and tablets in both orientations: export and import at hand,
+//             the arrows under one thumb and the keys under the other, the picture
+//             filling a 4:3 stage as large as the controls leave, no label wider
+//             than its button; there and on desktops nothing moves once shown
 //   parts     one module plays each episode: a first visit fetches the module and
 //             that episode's data only (no other episode's before the title), and the
 //             loading bar counts all three parts it waits for
@@ -168,12 +172,13 @@ async function touch() {
         const r = element.getBoundingClientRect();
         return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
       };
-      return { screen: box(document.getElementById('screen')), touch: box(document.getElementById('touch')),
+      // The touch box lays out no box of its own: its groups of buttons are the controls.
+      return { screen: box(document.getElementById('screen')), groups: [...document.querySelectorAll('#touch > *')].map(box),
         shown: !document.getElementById('touch').hidden, way: document.getElementById('screen').dataset.way };
     });
-    check(boxes.shown, 'no touch controls on a touch screen');
-    check(boxes.touch.top >= boxes.screen.bottom - 0.5 || boxes.touch.left >= boxes.screen.right - 0.5,
-      `the touch controls lie over the play area: ${JSON.stringify(boxes)}`);
+    check(boxes.shown && boxes.groups.length > 0, 'no touch controls on a touch screen');
+    check(boxes.groups.every((group) => group.top >= boxes.screen.bottom - 0.5 || group.left >= boxes.screen.right - 0.5 ||
+      group.right <= boxes.screen.left + 0.5), `the touch controls lie over the play area: ${JSON.stringify(boxes)}`);
     check(boxes.way === 'fit', `the screen is not fitted to a phone: ${boxes.way}`);
 
     const tap = (key) => page.tap(`#touch [data-key="${key}"]`);
@@ -259,6 +264,73 @@ async function gamepad() {
   }
 }
 
+// Viewports: [width, height, devicePixelRatio, touch].
+const layouts = [[390, 844, 3, true], [844, 390, 3, true], [820, 1180, 2, true], [1180, 820, 2, true],
+  [1366, 768, 1, false], [1920, 1080, 1.25, false]];
+
+async function layout() {
+  const server = await serve(site);
+  const browser = await launch();
+  try {
+    for (const [width, height, deviceScaleFactor, hasTouch] of layouts) {
+      const name = `${width} x ${height}${hasTouch ? ' touch' : ''}`;
+      const page = await openPage(browser, { viewport: { width, height, deviceScaleFactor, isMobile: hasTouch, hasTouch } });
+      await page.evaluateOnNewDocument(() => {
+        window.shifts = [];
+        new PerformanceObserver((list) => {
+          for (const entry of list.getEntries()) {
+            if (!entry.hadRecentInput) window.shifts.push(entry.value);
+          }
+        }).observe({ type: 'layout-shift', buffered: true });
+      });
+      await page.goto(`${server.url}?episode=1`);
+      await page.waitForFunction(() => window.krz.titleShownAt !== null, { timeout: 20000 });
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      const seen = await page.evaluate(() => {
+        const box = (selector) => {
+          const element = document.querySelector(selector);
+          const r = element.getBoundingClientRect();
+          return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height,
+            shown: element.offsetParent !== null || getComputedStyle(element).position === 'fixed' };
+        };
+        const overflowing = [...document.querySelectorAll('#touch button, #controls button, #controls .button')]
+          .filter((element) => element.offsetParent !== null &&
+            (element.scrollWidth > element.clientWidth || element.scrollHeight > element.clientHeight))
+          .map((element) => element.textContent);
+        return { shifts: window.shifts, overflowing, play: box('#play'), stage: box('#stage'), screen: box('#screen'),
+          arrows: document.querySelector('#touch .arrows') && box('#touch .arrows'),
+          keys: document.querySelector('#touch .keys') && box('#touch .keys'),
+          exporting: box('#export'), importing: box('#import-label'), touch: getComputedStyle(document.getElementById('touch')).display };
+      });
+      check(seen.shifts.length === 0, `${name}: the page moved as it loaded (${seen.shifts.join(', ')})`);
+      check(seen.overflowing.length === 0, `${name}: labels wider than their buttons: ${seen.overflowing.join(', ')}`);
+      if (!hasTouch) {
+        check(seen.touch === 'none', `${name}: touch controls without a touch screen`);
+        await page.close();
+        continue;
+      }
+      const within = (b) => b.shown && b.left >= 0 && b.top >= 0 && b.right <= width + 0.5 && b.bottom <= height + 0.5;
+      check(within(seen.exporting) && within(seen.importing), `${name}: export or import out of reach`);
+      const { arrows, keys, stage, screen, play } = seen;
+      check(arrows && keys && arrows.right <= keys.left, `${name}: the arrows are not left of the keys`);
+      check(arrows && keys && within(arrows) && within(keys), `${name}: touch controls off the screen`);
+      const apart = (a, b) => a.right <= b.left + 0.5 || b.right <= a.left + 0.5 || a.bottom <= b.top + 0.5 || b.bottom <= a.top + 0.5;
+      check(arrows && keys && apart(arrows, screen) && apart(keys, screen), `${name}: touch controls over the picture`);
+      check(Math.abs(screen.width - stage.width) <= 1 && Math.abs(screen.height - stage.height) <= 1 &&
+        Math.abs(stage.width * 3 - stage.height * 4) <= 4, `${name}: black beside the picture in its stage: ${JSON.stringify({ stage, screen })}`);
+      const largest = width > height
+        ? stage.height >= play.height - 1 || (stage.left <= arrows.right + 1 && stage.right >= keys.left - 1)
+        : stage.width >= play.width - 1;
+      check(largest, `${name}: the picture could be larger: ${JSON.stringify({ play, stage, arrows, keys })}`);
+      check(page.errors.length === 0, `${name}: errors in the page: ${page.errors.join('; ')}`);
+      await page.close();
+    }
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+
 async function parts() {
   const server = await serve(site);
   const listed = JSON.parse(readFileSync(join(site, 'parts.json'), 'utf8'));
@@ -304,7 +376,7 @@ async function parts() {
   }
 }
 
-const cases = { offline, savefile, csp, touch, gamepad, parts };
+const cases = { offline, savefile, csp, touch, gamepad, layout, parts };
 if (!cases[testCase]) {
   console.error(`no test case "${testCase}": ${Object.keys(cases).join(', ')}`);
   process.exit(2);
