@@ -46,6 +46,7 @@ void show_editor_help(Machine& machine) {
     clear_screen(screen);
     set_text_color(screen, 15);
     for (std::string_view line : help_lines) print_line(screen, line);
+    asks(machine, Waiting::key);
     wait_key(machine);
     read_key(machine);
 }

@@ -8,12 +8,23 @@
 
 namespace krz::editor {
 
+namespace {
+
+// Only the single letter y clears.
+constexpr Choice clear_choices[] = {
+    {"y\r", "Clear every room"},
+    {"n\r", "Keep the rooms"},
+};
+
+}  // namespace
+
 void initialise_episode_levels(Machine& machine, const EditorState& state) {
     Screen& screen = machine.screen;
     clear_screen(screen);
     print_text(screen, "Episode: ");
     print_number(screen, state.episode);
     new_line(screen);
+    asks(machine, Waiting::choice, clear_choices);
     const std::string answer =
         input_line(machine, "This will clear the entire episode level file... Are you sure?:(y/n): ", {.ask = false});
     if (answer != "y") return;

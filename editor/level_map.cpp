@@ -37,6 +37,7 @@ void view_level_map(Machine& machine, EditorState& state) {
         draw_room_marks(screen, state.room_grid, 1 + map_pitch_x * (map_column(room) - 1),
                         1 + map_pitch_y * (map_row(room) - 1));
     }
+    asks(machine, Waiting::key);
     wait_key(machine);
 }
 
@@ -45,6 +46,7 @@ std::optional<int> select_room(Machine& machine) {
     set_text_color(screen, 11);
     int column = 0;  // 0..9, the box's place in the layout
     int row = 0;
+    asks(machine, Waiting::play);  // the arrows move the box, space opens its room, Q goes back
     for (;;) {
         // The box is shown while the keyboard is polled and erased after
         // the key, so the frame the user sees always has it. Erasing and

@@ -26,7 +26,14 @@ void draw_menu_frame(Screen& screen) {
 
 // Asked again until the answer is 1, 2 or 3. A number between 1 and 3 that
 // is not whole names no episode and is refused like one out of range.
+constexpr Choice episode_choices[] = {
+    {"1\r", "Episode 1"},
+    {"2\r", "Episode 2"},
+    {"3\r", "Episode 3"},
+};
+
 int ask_episode(Machine& machine) {
+    asks(machine, Waiting::choice, episode_choices);
     for (;;) {
         locate(machine.screen, 15, 25);
         const double answer = input_number(machine, "    Enter Episode (1/2/3): ", {.ask = false});
@@ -47,6 +54,14 @@ constexpr MenuLine menu_lines[] = {
     {16, 'Q', "Quit"},
 };
 constexpr std::size_t menu_line_length = 34;
+// The menu's lines as choices, each letter typed and then Enter.
+constexpr Choice menu_choices[] = {
+    {"E\r", "Edit Screens"},
+    {"V\r", "View Level Map"},
+    {"G\r", "GIF to GRF conversion"},
+    {"I\r", "Initialize Episode Levels"},
+    {"Q\r", "Quit"},
+};
 
 // Four blanks, the letter, a blank, the small filled square, a blank and the
 // label, padded with blanks to 34 characters.
@@ -59,6 +74,7 @@ std::string menu_line_text(const MenuLine& line) {
 // One pass of the menu: everything drawn again, then the choice typed.
 std::string ask_menu_choice(Machine& machine, const EditorState& state) {
     Screen& screen = machine.screen;
+    asks(machine, Waiting::choice, menu_choices);
     draw_menu_frame(screen);
     put_image(screen, at(135, 45), state.pictures[Picture::title1], Action::Or);
     put_image(screen, at(135, 161), state.pictures[Picture::title2], Action::Or);

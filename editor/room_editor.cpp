@@ -130,8 +130,14 @@ void move_to_room(EditorState& state, const MoveKey& move) {
 }
 
 // Only the single letter y or Y saves.
+constexpr Choice save_choices[] = {
+    {"y\r", "Save the room"},
+    {"n\r", "Leave it unsaved"},
+};
+
 void ask_to_save(Machine& machine, EditorState& state) {
     clear_screen(machine.screen);
+    asks(machine, Waiting::choice, save_choices);
     const std::string answer = input_line(machine, "Do you wish to save the last screen ", {.ask = true});
     if (answer == "y" || answer == "Y") {
         state.carry = Carry::none;
@@ -169,6 +175,7 @@ RoomMove room_move(int room, Carry direction) {
 RoomEditorExit run_room_editor(Machine& machine, EditorState& state) {
     Screen& screen = machine.screen;
     CellCursor cursor = set_up_room_screen(screen, state);
+    asks(machine, Waiting::play);  // the arrows move the cursor, the letters and digits place
     for (;;) {
         // The poll in read_key shows the frame with the cursor drawn; it is
         // erased after the key, where it was drawn. A pass without a key

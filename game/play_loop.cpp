@@ -174,6 +174,7 @@ TickEnd play_tick(Game& game) {
 }
 
 void play(Game& game) {
+    asks(game.machine, Waiting::play);
     for (;;) {
         enter_room(game);
         while (play_tick(game) == TickEnd::next_tick) {}

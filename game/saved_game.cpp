@@ -113,9 +113,17 @@ void load_game(Game& game) {
     }
 }
 
+// The answers the question takes, for touch controls and game controllers:
+// a line, so each ends with Enter.
+constexpr Choice save_choices[] = {
+    {"y\r", "Save and quit"},
+    {"n\r", "Quit without saving"},
+};
+
 void ask_save_and_quit(Game& game) {
     clear_screen(game.screen);
     locate(game.screen, 10, 30);
+    asks(game.machine, Waiting::choice, save_choices);
     const std::string answer = input_line(game.machine, "Save This Game (y/n)", {.ask = false});
     if (answer == "Y" || answer == "y") save_game(game);
     set_screen_mode(game.screen, 9);

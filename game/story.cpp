@@ -85,6 +85,7 @@ void show_closing_screen(Game& game, const EpisodeTexts& texts) {
 
 void show_story(Game& game) {
     const EpisodeTexts& texts = episode_texts(game.episode);
+    asks(game.machine, Waiting::key);
     show_story_screen(game, texts);
     show_closing_screen(game, texts);
 }

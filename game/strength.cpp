@@ -24,6 +24,7 @@ namespace {
     locate(game.screen, 16, 3);
     print_line(game.screen, line_3);
     put_picture(game, picture, 130, 55, Action::Xor);
+    asks(game.machine, Waiting::key);
     wait_key(game.machine);
     end_program(game.machine);
 }

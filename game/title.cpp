@@ -9,6 +9,15 @@ namespace krz::game {
 
 namespace {
 
+// What the menu offers, for touch controls and game controllers: the key that
+// ends the title's wait is the menu's choice too, so it is offered from the start.
+constexpr Choice menu_choices[] = {
+    {"1", "New game"},
+    {"2", "Resume"},
+    {"3", "Story"},
+    {"4", "Quit"},
+};
+
 void show_title(Game& game) {
     Screen& screen = game.screen;
     set_screen_mode(screen, 12);  // already current after the story: nothing changes
@@ -26,6 +35,7 @@ void show_title(Game& game) {
     print_line(screen, "v1.1");
     set_text_color(screen, 15);
     // The key that ends the wait stays queued: the menu takes it as its choice.
+    asks(game.machine, Waiting::choice, menu_choices);
     wait_key(game.machine);
     put_picture(game, Picture::menu01, 220, 140, Action::Pset);
 }

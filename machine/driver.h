@@ -7,12 +7,34 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace krz {
 
 struct Machine;
+
+// What a program waits for, told to the driver before it waits, so that touch
+// controls and game controllers offer the right choices.
+enum class Waiting {
+    play,    // keys as they come: the arrows and the commands of play
+    key,     // any key goes on
+    choice,  // one of the choices offered: a menu's key, or a question's answer
+    line,    // a line to type, ended by Enter
+};
+
+// One choice a menu or a question offers: the keys that make it, in the
+// order they are pressed ("1"; "y" then Enter), and what it does.
+struct Choice {
+    std::string_view keys;
+    std::string_view label;
+};
+
+struct Asking {
+    Waiting waiting = Waiting::play;
+    std::span<const Choice> choices;  // for a choice; the driver copies what it keeps
+};
 
 class Driver {
 public:
@@ -27,6 +49,10 @@ public:
     // Waits out the rest of a tick of the given period since the previous one.
     virtual void pace(Machine& machine, double period_seconds) = 0;
     virtual void beep() = 0;
+    // What the program waits for from now on, until it tells otherwise; a
+    // program that tells nothing is taken to be in play. Nothing for a
+    // driver whose keys come from elsewhere.
+    virtual void asks(const Asking&) {}
     // What the next program gets when this one hands over: the rest of the
     // script, or nothing for a driver that runs no script.
     virtual std::optional<std::string> hand_over_script() { return std::nullopt; }

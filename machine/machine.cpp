@@ -32,6 +32,10 @@ float timer_seconds(Machine& machine) {
 
 void beep(Machine& machine) { machine.driver.beep(); }
 
+void asks(Machine& machine, Waiting waiting, std::span<const Choice> choices) {
+    machine.driver.asks({waiting, choices});
+}
+
 void name_window(Machine& machine, std::string_view title) { machine.driver.name_window(title); }
 
 void pace_tick(Machine& machine, double period_seconds) { machine.driver.pace(machine, period_seconds); }

@@ -3,15 +3,15 @@
 // What a program is handed: the screen, the key queue, the random generator
 // and the driver beneath them, with the clock and program services.
 
+#include <span>
 #include <string_view>
 
+#include "machine/driver.h"
 #include "machine/keyboard.h"
 #include "machine/random.h"
 #include "machine/screen.h"
 
 namespace krz {
-
-class Driver;
 
 struct Machine {
     explicit Machine(Driver& d) : driver(d) {}
@@ -28,6 +28,8 @@ struct Machine {
 float timer_seconds(Machine& machine);
 // Sounds the console bell once.
 void beep(Machine& machine);
+// Tells the driver what the program waits for from now on (driver.h).
+void asks(Machine& machine, Waiting waiting, std::span<const Choice> choices = {});
 // Gives the program's window a new title (the window driver's alone).
 void name_window(Machine& machine, std::string_view title);
 // Waits out the rest of one tick of the given period since the previous

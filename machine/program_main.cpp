@@ -42,6 +42,7 @@ std::string show_failure(Machine& machine, const Failure& failure) {
         if (screen.cursor_column != 1) new_line(screen);
         print_line(screen, message);
         print_text(screen, hit_any_key_text);
+        asks(machine, Waiting::key);
         wait_key(machine);
     } catch (const Failure&) {
         // The screen could not show it; standard error already has it.

@@ -226,6 +226,13 @@ void HeadlessDriver::take_line(Machine& machine, const ScriptLine& line) {
     }
 }
 
+void HeadlessDriver::asks(const Asking& asking) {
+    if (asked_.size() == most_asked) asked_.erase(asked_.begin());
+    Asked told{asking.waiting, {}};
+    for (const Choice& choice : asking.choices) told.choices.emplace_back(choice.keys);
+    asked_.push_back(std::move(told));
+}
+
 double HeadlessDriver::clock_seconds() {
     constexpr double day = 24.0 * 3600.0;
     const double seconds = start_of_clock + static_cast<double>(polls_) * poll_step + paced_seconds_;

@@ -54,10 +54,20 @@ public:
     double clock_seconds() override;
     void pace(Machine& machine, double period_seconds) override;
     void beep() override { ++beeps_; }
+    void asks(const Asking& asking) override;
     // The lines not yet taken, after what is left of a wait in progress.
     std::optional<std::string> hand_over_script() override;
 
     int beeps() const { return beeps_; }
+    // What the program told it waits for, the latest last (at most the last
+    // most_asked): the kind and each choice's keys.
+    struct Asked {
+        Waiting waiting;
+        std::vector<std::string> choices;
+        bool operator==(const Asked&) const = default;
+    };
+    static constexpr std::size_t most_asked = 64;
+    const std::vector<Asked>& asked() const { return asked_; }
     std::uint64_t polls() const { return polls_; }
     // When off, pace() does not advance the clock (benchmarks).
     void set_pacing(bool on) { pacing_ = on; }
@@ -75,6 +85,7 @@ private:
     std::uint64_t polls_ = 0;
     double paced_seconds_ = 0;
     int beeps_ = 0;
+    std::vector<Asked> asked_;
     bool pacing_ = true;
 };
 

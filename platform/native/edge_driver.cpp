@@ -29,6 +29,7 @@ public:
     }
     void pace(Machine& machine, double period_seconds) override { throw_again(edge_->pace(machine, period_seconds)); }
     void beep() override { throw_again(edge_->beep()); }
+    void asks(const Asking& asking) override { throw_again(edge_->asks(asking)); }
     void shut_down(Machine& machine) override { throw_again(edge_->shut_down(machine)); }
     void name_window(std::string_view title) override { throw_again(edge_->name_window(title)); }
     void tell_failure(std::string_view line) override { throw_again(edge_->tell_failure(line)); }

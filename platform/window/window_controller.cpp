@@ -37,6 +37,52 @@ std::string controller_button_key(Uint8 button) {
     }
 }
 
+void ControllerChoices::asked(const Asking& asking) {
+    waiting_ = asking.waiting;
+    choices_.clear();
+    picked_ = 0;
+    if (waiting_ != Waiting::choice) return;
+    for (const Choice& choice : asking.choices) {
+        Offered offered{{}, std::string(choice.label)};
+        // Every key of a choice is an ordinary key: one character each.
+        for (const char c : choice.keys) offered.keys.emplace_back(1, c);
+        choices_.push_back(std::move(offered));
+    }
+}
+
+ControllerChoices::Press ControllerChoices::step(int by) {
+    const auto count = static_cast<int>(choices_.size());
+    picked_ = static_cast<std::size_t>((static_cast<int>(picked_) + by + count) % count);
+    return {{}, true};
+}
+
+ControllerChoices::Press ControllerChoices::button(Uint8 button) {
+    if (waiting_ == Waiting::choice && !choices_.empty()) {
+        switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return step(-1);
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return step(1);
+        case SDL_CONTROLLER_BUTTON_A:
+        case SDL_CONTROLLER_BUTTON_START: return {choices_[picked_].keys, false};
+        default: return {};
+        }
+    }
+    if (waiting_ == Waiting::line && button == SDL_CONTROLLER_BUTTON_A) return {{key::enter}, false};
+    std::string key = controller_button_key(button);
+    if (key.empty()) return {};
+    return {{std::move(key)}, false};
+}
+
+ControllerChoices::Press ControllerChoices::stick(const std::string& arrow) {
+    if (waiting_ == Waiting::choice && !choices_.empty()) return step(arrow == key::up || arrow == key::left ? -1 : 1);
+    return {{arrow}, false};
+}
+
+std::string ControllerChoices::picked_label() const {
+    return waiting_ == Waiting::choice && !choices_.empty() ? choices_[picked_].label : std::string();
+}
+
 std::string StickArrows::moved(Uint8 axis, Sint16 value) {
     const bool across = axis == SDL_CONTROLLER_AXIS_LEFTX;
     if (!across && axis != SDL_CONTROLLER_AXIS_LEFTY) return {};

@@ -96,6 +96,7 @@ public:
     double clock_seconds() override;
     void pace(Machine& machine, double period_seconds) override;
     void beep() override { bell_.beep(); }
+    void asks(const Asking& asking) override;
     void shut_down(Machine&) override { close_all(); }
     void name_window(std::string_view title) override;
     void tell_failure(std::string_view line) override { show_failure_box(program_name_, line); }
@@ -120,7 +121,9 @@ private:
     void pointer_moved();
     void controller_added(int device_index);
     void controller_removed(SDL_JoystickID instance);
-    void controller_axis(const SDL_ControllerAxisEvent& event);
+    void controller_axis(Machine& machine, const SDL_ControllerAxisEvent& event);
+    void controller_pressed(Machine& machine, const ControllerChoices::Press& press);
+    void show_pick();
     void toggle_full_screen();
     void save_screenshot(const Screen& screen) const;
     void close_all();
@@ -147,6 +150,8 @@ private:
         StickArrows stick;
     };
     std::vector<Controller> controllers_;
+    ControllerChoices choosing_;
+    std::string shown_title_;  // what the window's title says now
 
     // Frames.
     Clock::duration frame_interval_ = std::chrono::microseconds(1'000'000 / fallback_refresh_hertz);
@@ -224,6 +229,7 @@ bool WindowDriver::open(std::string& error) {
     SDL_Rect display_bounds{};
     if (choices_.full_screen && SDL_GetDisplayBounds(0, &display_bounds) == 0) place = display_bounds;
     window_ = SDL_CreateWindow(choices_.title.c_str(), place.x, place.y, place.w, place.h, flags);
+    shown_title_ = choices_.title;
     if (window_ == nullptr) {
         error = one_line("cannot open a window: " + std::string(SDL_GetError()));
         return false;
@@ -272,7 +278,32 @@ void WindowDriver::close_all() {
 
 void WindowDriver::name_window(std::string_view title) {
     choices_.title = std::string(title);
-    if (window_ != nullptr) SDL_SetWindowTitle(window_, choices_.title.c_str());
+    show_pick();
+}
+
+void WindowDriver::asks(const Asking& asking) {
+    choosing_.asked(asking);
+    show_pick();
+}
+
+// With a controller plugged in, the choice its D-pad has picked at a menu or
+// a question is shown in the window's title, after the program's name.
+void WindowDriver::show_pick() {
+    const std::string label = controllers_.empty() ? std::string() : choosing_.picked_label();
+    const std::string title =
+        label.empty() ? choices_.title : choices_.title + " - " + label + " (A chooses, the D-pad picks another)";
+    if (window_ == nullptr || title == shown_title_) return;
+    SDL_SetWindowTitle(window_, title.c_str());
+    shown_title_ = title;
+}
+
+// Picking another choice presses nothing the program reads, but it is a key
+// going down: a wait for any key ends (the title's, so the menu shows).
+void WindowDriver::controller_pressed(Machine& machine, const ControllerChoices::Press& press) {
+    for (const std::string& key : press.keys) keys_.pressed(key, false);
+    if (!press.picked) return;
+    machine.keys.press_without_text();
+    show_pick();
 }
 
 void WindowDriver::poll(Machine& machine) {
@@ -394,11 +425,8 @@ void WindowDriver::handle(Machine& machine, const SDL_Event& event) {
     case SDL_MOUSEMOTION: pointer_moved(); break;
     case SDL_CONTROLLERDEVICEADDED: controller_added(event.cdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED: controller_removed(event.cdevice.which); break;
-    case SDL_CONTROLLERBUTTONDOWN:
-        if (const std::string key = controller_button_key(event.cbutton.button); !key.empty())
-            keys_.pressed(key, false);
-        break;
-    case SDL_CONTROLLERAXISMOTION: controller_axis(event.caxis); break;
+    case SDL_CONTROLLERBUTTONDOWN: controller_pressed(machine, choosing_.button(event.cbutton.button)); break;
+    case SDL_CONTROLLERAXISMOTION: controller_axis(machine, event.caxis); break;
     case SDL_TEXTINPUT:
         if (keys_awaiting_text_ > 0) --keys_awaiting_text_;
         for (const char glyph : typed_text_keys(event.text.text)) keys_.pressed(std::string(1, glyph), text_repeats_);
@@ -572,6 +600,7 @@ void WindowDriver::controller_added(int device_index) {
         }
     }
     controllers_.push_back({handle, instance, {}});
+    show_pick();
 }
 
 void WindowDriver::controller_removed(SDL_JoystickID instance) {
@@ -580,13 +609,14 @@ void WindowDriver::controller_removed(SDL_JoystickID instance) {
     if (gone == controllers_.end()) return;
     SDL_GameControllerClose(gone->handle);
     controllers_.erase(gone);
+    show_pick();
 }
 
-void WindowDriver::controller_axis(const SDL_ControllerAxisEvent& event) {
+void WindowDriver::controller_axis(Machine& machine, const SDL_ControllerAxisEvent& event) {
     for (Controller& controller : controllers_) {
         if (controller.instance != event.which) continue;
-        if (const std::string key = controller.stick.moved(event.axis, event.value); !key.empty())
-            keys_.pressed(key, false);
+        if (const std::string arrow = controller.stick.moved(event.axis, event.value); !arrow.empty())
+            controller_pressed(machine, choosing_.stick(arrow));
     }
 }
 

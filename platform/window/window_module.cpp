@@ -44,6 +44,9 @@ public:
     EdgeOutcome beep() noexcept override {
         return answer([&] { driver_->beep(); });
     }
+    EdgeOutcome asks(const Asking& asking) noexcept override {
+        return answer([&] { driver_->asks(asking); });
+    }
     EdgeOutcome shut_down(Machine& machine) noexcept override {
         return answer([&] { driver_->shut_down(machine); });
     }

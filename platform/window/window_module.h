@@ -31,6 +31,7 @@ public:
     virtual EdgeOutcome clock_seconds(double& seconds) noexcept = 0;
     virtual EdgeOutcome pace(Machine& machine, double period_seconds) noexcept = 0;
     virtual EdgeOutcome beep() noexcept = 0;
+    virtual EdgeOutcome asks(const Asking& asking) noexcept = 0;
     virtual EdgeOutcome shut_down(Machine& machine) noexcept = 0;
     virtual EdgeOutcome name_window(std::string_view title) noexcept = 0;
     virtual EdgeOutcome tell_failure(std::string_view line) noexcept = 0;

@@ -2,13 +2,16 @@
 // The game in a window under a virtual X server, played with a virtual game
 // controller: the D-pad drives the tank, Start pauses, A ends the pause and
 // the room entry's wait, Back asks to quit; the question takes its answer
-// from the keyboard.
+// from the keyboard. And a player with nothing but the controller: at the
+// title and at the question the D-pad picks what the screen offers and A
+// makes it, so a game is started, played, saved and resumed.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "machine/failure.h"
 #include "machine/keyboard.h"
@@ -42,6 +45,7 @@ public:
     }
     double clock_seconds() override { return window_->clock_seconds(); }
     void beep() override { window_->beep(); }
+    void asks(const Asking& asking) override { window_->asks(asking); }
     void shut_down(Machine& machine) override { window_->shut_down(machine); }
 
     // Where the steps had got to, for a failure's message.
@@ -165,6 +169,141 @@ TEST(GameOnDisplay, TheControllerDrivesPausesAndQuits) {
     EXPECT_EQ((tank_x - 75) % 4, 0);
     EXPECT_EQ((tank_y - 70) % 4, 0);
     EXPECT_LE((tank_x - 75) + (tank_y - 70), 4 * (12 + 4));
+}
+
+// A player whose hands are on the controller alone: each step waits for
+// what the game asks (and a few polls, for the window to show it), then
+// works the buttons of the step.
+class ControllerOnlyPlayer final : public Driver {
+public:
+    struct Step {
+        Waiting asked;                                  // what the step waits for the game to ask
+        int ticks;                                      // and the ticks of play after that
+        std::vector<SDL_GameControllerButton> buttons;  // pressed one after another
+    };
+
+    ControllerOnlyPlayer(std::unique_ptr<Driver> window, VirtualController& controller, std::vector<Step> steps)
+        : window_(std::move(window)), controller_(controller), steps_(std::move(steps)) {}
+
+    void poll(Machine& machine) override {
+        window_->poll(machine);
+        ++polls_;
+        act();
+    }
+    void pace(Machine& machine, double period_seconds) override {
+        window_->pace(machine, period_seconds);
+        ++ticks_;
+        act();
+    }
+    double clock_seconds() override { return window_->clock_seconds(); }
+    void beep() override { window_->beep(); }
+    void asks(const Asking& asking) override {
+        window_->asks(asking);
+        asked_ = asking.waiting;
+        asked_at_poll_ = polls_;
+        asked_at_tick_ = ticks_;
+    }
+    void shut_down(Machine& machine) override { window_->shut_down(machine); }
+
+    std::string progress() const {
+        return "step " + std::to_string(step_) + " of " + std::to_string(steps_.size()) + " after " +
+               std::to_string(polls_) + " polls and " + std::to_string(ticks_) + " ticks";
+    }
+    bool all_done() const { return step_ == steps_.size(); }
+
+private:
+    void act() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now > give_up_at_) throw ScriptEnd{};
+        if (held_ != SDL_CONTROLLER_BUTTON_INVALID) {
+            if (now < let_go_at_) return;
+            controller_.button(held_, false);
+            held_ = SDL_CONTROLLER_BUTTON_INVALID;
+            next_press_at_ = now + std::chrono::milliseconds(50);
+            return;
+        }
+        if (step_ == steps_.size() || now < next_press_at_) return;
+        const Step& step = steps_[step_];
+        if (asked_ != step.asked || polls_ < asked_at_poll_ + 10 || ticks_ < asked_at_tick_ + step.ticks) return;
+        // One button down now and let go a moment later, as a thumb does:
+        // SDL reads the controller only now and then, and must see it down.
+        held_ = step.buttons[button_];
+        controller_.button(held_, true);
+        let_go_at_ = now + std::chrono::milliseconds(50);
+        if (++button_ == step.buttons.size()) {
+            button_ = 0;
+            ++step_;
+        }
+    }
+
+    std::unique_ptr<Driver> window_;
+    VirtualController& controller_;
+    std::vector<Step> steps_;
+    Waiting asked_ = Waiting::play;
+    int polls_ = 0;
+    int ticks_ = 0;
+    int asked_at_poll_ = 0;
+    int asked_at_tick_ = 0;
+    std::size_t step_ = 0;
+    std::size_t button_ = 0;
+    SDL_GameControllerButton held_ = SDL_CONTROLLER_BUTTON_INVALID;
+    std::chrono::steady_clock::time_point let_go_at_{};
+    std::chrono::steady_clock::time_point next_press_at_{};
+    std::chrono::steady_clock::time_point give_up_at_ = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+};
+
+TEST(GameOnDisplay, AControllerAloneStartsPlaysSavesAndResumes) {
+    if (!test::have_display())
+        GTEST_SKIP() << test::off_display_reason("GameControllerXvfb.GameTestsPassOnAVirtualDisplay");
+    test::ScratchDir scratch;
+    test::write_game_pictures(1);
+    test::write_game_room(1, 55, {});
+    using Step = ControllerOnlyPlayer::Step;
+    // Each run opens its window anew, and with it SDL, so the controller is
+    // plugged in anew after it.
+    const auto run = [&](std::vector<Step> steps) {
+        std::string error;
+        auto window = make_window_driver("krz1", error);
+        EXPECT_NE(window, nullptr) << error;
+        if (!window) return;
+        VirtualController controller;
+        EXPECT_TRUE(controller.ready()) << SDL_GetError();
+        ControllerOnlyPlayer player(std::move(window), controller, std::move(steps));
+        const RunOutcome outcome = run_on_driver(test::game_program(1), player);
+        EXPECT_EQ(outcome.status, exit_ended) << player.progress();
+        EXPECT_TRUE(player.all_done()) << player.progress();
+    };
+
+    // The title picks "New game" first: A starts it, A again ends the room
+    // entry's wait and stops the tank; the D-pad drives it right; Back asks
+    // to quit, where "Save and quit" is picked first: A saves.
+    run({{Waiting::choice, 0, {SDL_CONTROLLER_BUTTON_A}},
+         {Waiting::play, 0, {SDL_CONTROLLER_BUTTON_A}},
+         {Waiting::play, 2, {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_DPAD_RIGHT}},
+         {Waiting::play, 10, {SDL_CONTROLLER_BUTTON_BACK}},
+         {Waiting::choice, 0, {SDL_CONTROLLER_BUTTON_A}}});
+    const auto saved = test::saved_lines(1);
+    ASSERT_EQ(saved.size(), 8u);
+    const int saved_x = std::stoi(saved[2]);
+    EXPECT_GT(saved_x, 75) << "the D-pad did not drive the tank right";
+
+    // Down picks "Resume" and A makes it; A ends the room entry's wait and
+    // Back at once asks to quit: the tank, driving down as every game
+    // starts, has kept the column it was saved in (a new game would be
+    // back at 75). "Save and quit" again.
+    run({{Waiting::choice, 0, {SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_A}},
+         {Waiting::play, 0, {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_BACK}},
+         {Waiting::choice, 0, {SDL_CONTROLLER_BUTTON_A}}});
+    const auto resumed = test::saved_lines(1);
+    ASSERT_EQ(resumed.size(), 8u);
+    EXPECT_EQ(std::stoi(resumed[2]), saved_x) << "the game saved was not the one resumed";
+
+    // At the question, down picks "Quit without saving": the save stays as it was.
+    run({{Waiting::choice, 0, {SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_A}},
+         {Waiting::play, 0, {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_DPAD_RIGHT}},
+         {Waiting::play, 4, {SDL_CONTROLLER_BUTTON_BACK}},
+         {Waiting::choice, 0, {SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_A}}});
+    EXPECT_EQ(test::saved_lines(1), resumed);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ public:
     }
     EdgeOutcome pace(Machine&, double) noexcept override { return count(); }
     EdgeOutcome beep() noexcept override { return count(); }
+    EdgeOutcome asks(const Asking&) noexcept override { return count(); }
     EdgeOutcome shut_down(Machine&) noexcept override { return count(); }
     EdgeOutcome name_window(std::string_view) noexcept override { return count(); }
     EdgeOutcome tell_failure(std::string_view) noexcept override { return count(); }
@@ -70,10 +71,11 @@ TEST(EdgeDriver, EveryCallThrowsAgainWhatTheModuleCaught) {
         EXPECT_EQ(thrown_by([&] { driver->clock_seconds(); }), c.thrown) << "clock, outcome " << outcome;
         EXPECT_EQ(thrown_by([&] { driver->pace(machine, 0.05); }), c.thrown) << "pace, outcome " << outcome;
         EXPECT_EQ(thrown_by([&] { driver->beep(); }), c.thrown) << "beep, outcome " << outcome;
+        EXPECT_EQ(thrown_by([&] { driver->asks({Waiting::key, {}}); }), c.thrown) << "asks, outcome " << outcome;
         EXPECT_EQ(thrown_by([&] { driver->name_window("title"); }), c.thrown) << "name, outcome " << outcome;
         EXPECT_EQ(thrown_by([&] { driver->shut_down(machine); }), c.thrown) << "shut down, outcome " << outcome;
         EXPECT_EQ(thrown_by([&] { driver->tell_failure("line"); }), c.thrown) << "tell, outcome " << outcome;
-        EXPECT_EQ(calls, 7) << "outcome " << outcome;
+        EXPECT_EQ(calls, 8) << "outcome " << outcome;
         EXPECT_FALSE(driver->hand_over_script()) << "a window hands over no script";
     }
 }

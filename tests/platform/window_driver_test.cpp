@@ -220,6 +220,70 @@ TEST(WindowController, TheLeftStickPressesAnArrowOnceEachTimeItIsPushedToASide) 
         EXPECT_EQ(stick.moved(steps[i].axis, steps[i].value), steps[i].pressed) << "step " << i;
 }
 
+// What the buttons do by what the program waits for: in play and at any key
+// as above, at a line A is Enter, at a menu or a question the D-pad and the
+// stick pick a choice (wrapping round) and A or Start makes it.
+TEST(WindowController, AtAChoiceTheDpadPicksAndAChooses) {
+    constexpr Choice menu[] = {{"1", "New game"}, {"2", "Resume"}, {"3", "Story"}, {"4", "Quit"}};
+    constexpr Choice question[] = {{"y\r", "Save and quit"}, {"n\r", "Quit without saving"}};
+    using Keys = std::vector<std::string>;
+    constexpr Uint8 stick_down = 255;
+    struct Step {
+        Uint8 button;  // stick_down: the stick pushed down instead
+        Keys pressed;
+        bool picked;
+        std::string label;  // of the choice picked afterwards
+    };
+    const struct {
+        const char* name;
+        Asking asking;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"title",
+         {Waiting::choice, menu},
+         {{SDL_CONTROLLER_BUTTON_A, {"1"}, false, "New game"},
+          {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {}, true, "Resume"},
+          {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {}, true, "Story"},
+          {SDL_CONTROLLER_BUTTON_START, {"3"}, false, "Story"},
+          {stick_down, {}, true, "Quit"},
+          {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {}, true, "New game"},  // round to the first
+          {SDL_CONTROLLER_BUTTON_DPAD_UP, {}, true, "Quit"},        // and back to the last
+          {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {}, true, "Story"},
+          {SDL_CONTROLLER_BUTTON_BACK, {}, false, "Story"},  // nothing else at a menu
+          {SDL_CONTROLLER_BUTTON_B, {}, false, "Story"}}},
+        {"save question",
+         {Waiting::choice, question},
+         {{SDL_CONTROLLER_BUTTON_DPAD_DOWN, {}, true, "Quit without saving"},
+          {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {}, true, "Save and quit"},
+          {SDL_CONTROLLER_BUTTON_A, {"y", key::enter}, false, "Save and quit"}}},
+        {"play",
+         {Waiting::play, {}},
+         {{SDL_CONTROLLER_BUTTON_A, {" "}, false, ""},
+          {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {key::down}, false, ""},
+          {stick_down, {key::down}, false, ""},
+          {SDL_CONTROLLER_BUTTON_BACK, {"q"}, false, ""},
+          {SDL_CONTROLLER_BUTTON_B, {}, false, ""}}},
+        {"any key", {Waiting::key, {}}, {{SDL_CONTROLLER_BUTTON_A, {" "}, false, ""}}},
+        {"line",
+         {Waiting::line, {}},
+         {{SDL_CONTROLLER_BUTTON_A, {key::enter}, false, ""}, {SDL_CONTROLLER_BUTTON_START, {"p"}, false, ""}}},
+        {"choice without choices", {Waiting::choice, {}}, {{SDL_CONTROLLER_BUTTON_A, {" "}, false, ""}}},
+    };
+    for (const auto& c : cases) {
+        ControllerChoices choices;
+        choices.asked({Waiting::choice, question});  // what was asked before is forgotten
+        choices.asked(c.asking);
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            const ControllerChoices::Press press =
+                step.button == stick_down ? choices.stick(key::down) : choices.button(step.button);
+            EXPECT_EQ(press.keys, step.pressed) << c.name << ", step " << i;
+            EXPECT_EQ(press.picked, step.picked) << c.name << ", step " << i;
+            EXPECT_EQ(choices.picked_label(), step.label) << c.name << ", step " << i;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- picture
 
 TEST(WindowPicture, LetterboxIsTheLargestWholeMultipleOf640By480) {

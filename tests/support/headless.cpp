@@ -82,6 +82,12 @@ HeadlessRun run_headless(krz::Program program, std::string_view script) {
     run.hand_over_path = outcome.hand_over_path;
     run.rest_of_script = driver.hand_over_script().value_or("");
     run.beeps = driver.beeps();
+    for (const krz::HeadlessDriver::Asked& asked : driver.asked()) {
+        static constexpr const char* kinds[] = {"play", "key", "choice", "line"};
+        std::string told = kinds[static_cast<int>(asked.waiting)];
+        for (const std::string& keys : asked.choices) told += " " + keys;
+        run.asked.push_back(told);
+    }
     return run;
 }
 

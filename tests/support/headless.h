@@ -39,6 +39,9 @@ struct HeadlessRun {
     std::string rest_of_script;  // what the handed-over program would get
     int beeps = 0;
     krz::Screen screen;  // as the program left it
+    // What the program told the driver it waits for, in order: the kind and
+    // each choice's keys ("choice 1 2 3 4", "choice y\r n\r", "play").
+    std::vector<std::string> asked;
 };
 
 // Parses the script text (a parse error fails the test and gives status 2),
