@@ -59,7 +59,8 @@ try {
     bytes = loaded;
     await page.close();
   }
-  const siteBytes = readdirSync(site).reduce((sum, file) => sum + statSync(join(site, file)).size, 0);
+  const siteBytes = readdirSync(site, { recursive: true }).map((file) => statSync(join(site, file)))
+    .filter((file) => file.isFile()).reduce((sum, file) => sum + file.size, 0);
   console.log(`navigation to title: ${median(loads).toFixed(0)} ms (median of ${loads.map((t) => t.toFixed(0)).join(', ')})`);
   console.log(`bytes loaded for one episode: ${(bytes / 1e6).toFixed(2)} MB; the three episodes' page: ${(siteBytes / 1e6).toFixed(2)} MB`);
 
