@@ -341,7 +341,11 @@ async function parts() {
         try {
           const page = await openPage(browser);
           const fetched = [];
+          let bytes = 0;
           page.on('request', (request) => fetched.push(new URL(request.url()).pathname.slice(1)));
+          page.on('response', (response) => {
+            bytes += Number(response.headers()['content-length']) || 0;
+          });
           // The loading bar's largest total, as the page showed it.
           await page.evaluateOnNewDocument(() => {
             window.barTotals = [];
@@ -353,6 +357,10 @@ async function parts() {
           await page.goto(`${server.url}?episode=${episode}`);
           await page.waitForFunction(() => window.krz.titleShownAt !== null, { timeout: 20000 });
           const beforeTitle = [...fetched];
+          const bytesBeforeTitle = bytes;
+          // All the first visit fetches before the title, uncompressed.
+          const firstVisitBudget = 800000;
+          check(bytesBeforeTitle <= firstVisitBudget, `episode ${episode}'s first visit took ${bytesBeforeTitle} bytes before its title`);
           const data = Object.values(listed.episodes).map((part) => part.name);
           const own = listed.episodes[episode].name;
           check(beforeTitle.filter((name) => name === own).length === 1, `episode ${episode}'s data not fetched once: ${beforeTitle}`);
