@@ -28,6 +28,8 @@
 
 #include "platform/web/web_driver.h"
 
+#include <emscripten.h>
+
 #include <algorithm>
 #include <string>
 
@@ -38,8 +40,26 @@
 #include "platform/base/tick_clock.h"
 #include "platform/web/web_page.h"
 
+// What the program waits for, to the page (Module.page.asks): the kind, and
+// the choices one a line, their keys and their label apart by a tab.
+// clang-format off
+EM_JS(void, page_asks, (const char* waiting, const char* choices), {
+    Module.page.asks(UTF8ToString(waiting), UTF8ToString(choices));
+});
+// clang-format on
+
 namespace krz {
 namespace {
+
+const char* waiting_name(Waiting waiting) {
+    switch (waiting) {
+    case Waiting::play: return "play";
+    case Waiting::key: return "key";
+    case Waiting::choice: return "choice";
+    case Waiting::line: return "line";
+    }
+    return "play";
+}
 
 constexpr double frame_milliseconds = 1000.0 / 60.0;
 // A program busy without pacing hands the browser its turn this often; one
@@ -65,6 +85,13 @@ public:
     double clock_seconds() override { return web::page_seconds_of_day(); }
     void pace(Machine& machine, double period_seconds) override;
     void beep() override { web::page_beep(); }
+    void asks(const Asking& asking) override {
+        std::string choices;
+        for (const Choice& choice : asking.choices) {
+            choices.append(choice.keys).append("\t").append(choice.label).append("\n");
+        }
+        page_asks(waiting_name(asking.waiting), choices.c_str());
+    }
     void keep_files() override;
     void shut_down(Machine& machine) override;
 
