@@ -102,7 +102,10 @@ async function saves(server) {
       await screenWhen(page, changedFrom(standing), 'the tank moving');
       saved = await settledScreen(page, 'the tank at the wall');
       check((await quitSaving(page)) === 0, 'the game did not end after "Y"');
-      check(await page.evaluate(() => !document.getElementById('start-again').hidden), 'no offer to start again');
+      // The page goes back to the episode's title by itself: no notice, nothing to press.
+      await page.waitForFunction(() => window.krz.runs === 2 && window.krz.asked === 'choice', { timeout: 20000 })
+        .catch(() => failures.push('the title did not come back after the save'));
+      check(await page.evaluate(() => document.getElementById('notice').hidden), 'a notice stands after the save');
       savedText = await savedFile(page);
       check(/^55\r\n/.test(savedText), `no saved game of room 55: ${JSON.stringify(savedText)}`);
       await reload(page);
