@@ -7,8 +7,10 @@
 const layout = [
   ['arrows', [['up', '\u2191', 'Up'], ['left', '\u2190', 'Left'], [' ', 'Stop', 'Stop'], ['right', '\u2192', 'Right'],
     ['down', '\u2193', 'Down']]],
-  ['keys', [['1', '1'], ['2', '2'], ['3', '3'], ['4', '4'], ['y', 'Y'], ['n', 'N'], ['enter', 'Enter'],
-    ['p', 'P', 'Pause'], ['q', 'Q', 'Quit'], ['s', 'S', 'Speed']]],
+  // The save question takes a line: Y (or N), then Enter.
+  ['keys', [['1', '1'], ['2', '2'], ['3', '3'], ['4', '4'], ['y', 'Y', 'Y, then Enter: save'],
+    ['n', 'N', 'N, then Enter: no save'], ['enter', 'Enter'], ['p', 'P', 'Pause'],
+    ['q', 'Q', 'Quit (the question: Y, then Enter, saves)'], ['s', 'S', 'Speed']]],
 ];
 
 // The question page.css asks for the touch layout.
