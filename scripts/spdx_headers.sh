@@ -34,7 +34,7 @@ comment_for() {
     *.css) echo "/* $identifier */" ;;
     *.html|*.md|*.xml|*.xml.in) echo "<!-- $identifier -->" ;;
     *.6|*.6.in) echo ".\\\" $identifier" ;;
-    *.sh|*.py|*.cmake|*CMakeLists.txt|.clang-format|*.pic|*.theme|*.plan|*.supp|*.desktop|*.desktop.in) echo "# $identifier" ;;
+    *.sh|*.py|*.tsv|*.cmake|*CMakeLists.txt|.clang-format|*.pic|*.theme|*.plan|*.supp|*.desktop|*.desktop.in) echo "# $identifier" ;;
     content/levels/*.txt|debian/rules|debian/control|debian/*.install) echo "# $identifier" ;;
     debian/tests/*|debian/*lintian-overrides|debian/source/lintian-overrides) echo "# $identifier" ;;
     web/_headers) echo "# $identifier" ;;
