@@ -28,15 +28,20 @@ endfunction()
 
 # The module's script as the toolchain wrote it has its white space taken out
 # but keeps its names; terser makes it a quarter smaller again.
-if(TERSER)
-  execute_process(COMMAND ${TERSER} ${MODULE}/krz.js --compress --mangle --output ${MODULE}/krz.min.js
-                  RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "terser could not minify krz.js")
+# FROM minified into TO (with ARGN, terser's options), or copied without terser.
+function(minified from to)
+  if(TERSER)
+    execute_process(COMMAND ${TERSER} ${from} ${ARGN} --compress --mangle --comments "/SPDX/" --output ${to}
+                    RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "terser could not minify ${from}")
+    endif()
+  else()
+    file(COPY_FILE ${from} ${to})
   endif()
-else()
-  file(COPY_FILE ${MODULE}/krz.js ${MODULE}/krz.min.js)
-endif()
+endfunction()
+
+minified(${MODULE}/krz.js ${MODULE}/krz.min.js)
 versioned(krz.min.js krz js script_name script_size)
 versioned(krz.wasm krz wasm wasm_name wasm_size)
 set(episodes "")
@@ -58,16 +63,7 @@ set(parts "{\"script\":{\"name\":\"${script_name}\",\"size\":${script_size}},\"w
 file(WRITE ${SITE}/parts.json "${parts}\n")
 
 foreach(file ${SCRIPTS})
-  if(TERSER)
-    execute_process(COMMAND ${TERSER} ${SOURCE}/${file} --module --compress --mangle --comments "/SPDX/"
-                            --output ${SITE}/${file}
-                    RESULT_VARIABLE failed)
-    if(failed)
-      message(FATAL_ERROR "terser could not minify ${file}")
-    endif()
-  else()
-    file(COPY_FILE ${SOURCE}/${file} ${SITE}/${file})
-  endif()
+  minified(${SOURCE}/${file} ${SITE}/${file} --module)
 endforeach()
 foreach(file ${FILES})
   if(file STREQUAL "index.html")
@@ -76,12 +72,8 @@ foreach(file ${FILES})
     string(REPLACE "@SCRIPT@" "${script_name}" page "${page}")
     string(REPLACE "@WASM@" "${wasm_name}" page "${page}")
     file(WRITE ${SITE}/index.html "${page}")
-  elseif(file STREQUAL "sw.js" AND TERSER)
-    execute_process(COMMAND ${TERSER} ${SOURCE}/sw.js --compress --mangle --comments "/SPDX/" --output ${SITE}/sw.js
-                    RESULT_VARIABLE failed)
-    if(failed)
-      message(FATAL_ERROR "terser could not minify sw.js")
-    endif()
+  elseif(file STREQUAL "sw.js")
+    minified(${SOURCE}/sw.js ${SITE}/sw.js)
   else()
     file(COPY_FILE ${SOURCE}/${file} ${SITE}/${file})
   endif()

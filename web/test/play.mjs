@@ -369,17 +369,18 @@ async function quota(server) {
   }
 }
 
-async function noidb(server) {
+// A browser without storage (setUp takes it away): the game plays, saves
+// end the game as ever, and the page says saves will not be kept (and why).
+async function playsWithoutStorage(server, setUp, why) {
   const browser = await launch();
   try {
     const page = await openPage(browser);
-    await page.evaluateOnNewDocument(() => {
-      Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true });
-    });
+    await page.evaluateOnNewDocument(setUp);
     await page.goto(`${server.url}?episode=1`);
-    await page.waitForFunction(() => window.krz.titleShownAt !== null, { timeout: 20000 });
+    await page.waitForFunction(() => window.krz.titleShownAt !== null, { timeout: 30000 });
     const said = await page.evaluate(() => window.krz.said);
-    check(said.includes('saves will not be kept'), `the page does not say saves will not be kept: ${said}`);
+    check(said.includes(why) && said.includes('saves will not be kept'),
+      `the page does not say saves will not be kept: ${said}`);
     await newGameStanding(page, true);
     check((await quitSaving(page)) === 0, 'the game without storage did not end after "Y"');
     check(page.errors.length === 0, `errors: ${page.errors.join('; ')}`);
@@ -387,6 +388,15 @@ async function noidb(server) {
     await browser.close();
   }
 }
+
+const noidb = (server) => playsWithoutStorage(server, () => {
+  Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true });
+}, 'this browser has no IndexedDB');
+
+// A request that never answers, as a browser whose storage hangs gives.
+const slowidb = (server) => playsWithoutStorage(server, () => {
+  IDBFactory.prototype.open = () => ({});
+}, 'did not answer within 5 s');
 
 // Records the page cannot use beside one it can, put straight into the storage.
 const strayRecords = [
@@ -448,27 +458,6 @@ async function stray(server) {
     }
   } finally {
     rmSync(profile, { recursive: true, force: true });
-  }
-}
-
-async function slowidb(server) {
-  const browser = await launch();
-  try {
-    const page = await openPage(browser);
-    await page.evaluateOnNewDocument(() => {
-      // A request that never answers, as a browser whose storage hangs gives.
-      IDBFactory.prototype.open = () => ({});
-    });
-    await page.goto(`${server.url}?episode=1`);
-    await page.waitForFunction(() => window.krz.titleShownAt !== null, { timeout: 30000 });
-    const said = await page.evaluate(() => window.krz.said);
-    check(said.includes('did not answer within 5 s') && said.includes('saves will not be kept'),
-      `the page does not say saves will not be kept: ${said}`);
-    await newGameStanding(page, true);
-    check((await quitSaving(page)) === 0, 'the game without storage did not end after "Y"');
-    check(page.errors.length === 0, `errors: ${page.errors.join('; ')}`);
-  } finally {
-    await browser.close();
   }
 }
 
