@@ -71,7 +71,7 @@ main() {
   # The browser tests need the page, the install tests the package build.
   local exclude='^(web_|install\.)'
   if ! run_tests "$build" "$jobs" "$timeout" "$exclude" > "$scratch/tests.log" 2>&1; then
-    grep -E 'Failed|\*\*\*' "$scratch/tests.log" | head -20 >&2
+    sed -n '/The following tests FAILED/,$p' "$scratch/tests.log" >&2
     echo "the unchanged sources fail their tests" >&2
     exit 2
   fi
@@ -114,11 +114,9 @@ run_tests() {
   ctest --test-dir "$build" -j "$jobs" --timeout "$timeout" -E "$exclude" --output-on-failure "$@"
 }
 
-# first_failure LOG: the name of the first test that failed in a ctest log.
+# first_failure LOG: the name of the first test ctest lists as failed.
 first_failure() {
-  awk '/\*\*\*(Failed|Timeout|Exception)|Failed  +[0-9.]+ sec|Not Run/ {
-         for (i = 1; i <= NF; i++) if ($i == "-") { print $(i + 1); exit }
-       }' "$1"
+  awk '/The following tests FAILED/ { getline; sub(/^[ \t]*[0-9]+ - /, ""); sub(/ \(.*$/, ""); print; exit }' "$1"
 }
 
 # apply FILE TEXT REPLACEMENT SAVED: replaces the one occurrence of TEXT in
