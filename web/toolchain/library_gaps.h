@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Included before every source of the web build: fills in what the
-// toolchain's C++ library lacks of C++20 and the compiler has.
+// toolchain's libraries lack: of C++20 what the compiler has, and of the
+// C library two names of lseek.
 
 #include <bit>
 #include <type_traits>
@@ -14,4 +15,15 @@ requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> && is_trivial
     return __builtin_bit_cast(To, from);
 }
 }  // namespace std
+#endif
+
+// The toolchain's C library names no SEEK_DATA or SEEK_HOLE (its lseek knows
+// no holes): with the values Linux gives them, its lseek refuses them with
+// EINVAL, as a system without holes does, and a caller reads every byte.
+#include <unistd.h>
+#ifndef SEEK_DATA
+#define SEEK_DATA 3
+#endif
+#ifndef SEEK_HOLE
+#define SEEK_HOLE 4
 #endif
