@@ -15,7 +15,8 @@
 
 import { launch, openPage, serve } from './harness.mjs';
 import {
-  blackShare, canvasPicture, changedFrom, check, failures, folderFile, screenWhen, settledScreen,
+  blackShare, canvasPicture, changedFrom, check, failures, fakeGamepad, folderFile, padButtons, plugInPad,
+  pressPadButton, screenWhen, settledScreen,
 } from './playing.mjs';
 
 const [testCase, site] = process.argv.slice(2);
@@ -45,32 +46,12 @@ async function controller() {
   const browser = await launch();
   try {
     const page = await openPage(browser);
-    await page.evaluateOnNewDocument(() => {
-      const pad = { index: 0, id: 'a controller made up by the test', connected: true, mapping: 'standard',
-        buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })), axes: [0, 0, 0, 0] };
-      window.testPad = pad;
-      navigator.getGamepads = () => [pad];
-    });
+    await fakeGamepad(page);
     await page.goto(`${server.url}?episode=1`);
     await page.waitForFunction(() => window.krz.titleShownAt !== null, { timeout: 20000 });
-    await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
-    // A button held down for a few frames, then let go.
-    const press = async (button) => {
-      const frames = () => page.evaluate(() => new Promise((done) => requestAnimationFrame(() =>
-        requestAnimationFrame(done))));
-      await page.evaluate((index) => {
-        window.testPad.buttons[index] = { pressed: true, value: 1 };
-      }, button);
-      await frames();
-      await page.evaluate((index) => {
-        window.testPad.buttons[index] = { pressed: false, value: 0 };
-      }, button);
-      await frames();
-    };
-    const buttonA = 0;
-    const back = 8;
-    const dpadDown = 13;
-    const dpadRight = 15;
+    await plugInPad(page);
+    const press = (button) => pressPadButton(page, button);
+    const { a: buttonA, back, down: dpadDown, right: dpadRight } = padButtons;
 
     await titleAgain(page, 1);
     let choices = await offered(page);

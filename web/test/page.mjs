@@ -23,8 +23,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launch, openPage, serve, waitForStatus } from './harness.mjs';
 import {
-  blackShare, canvasPicture, changedFrom, check, failures, folderFile, newGameStanding, openEpisode, quitSaving,
-  screenWhen, settledScreen,
+  blackShare, canvasPicture, changedFrom, check, failures, fakeGamepad, folderFile, newGameStanding, openEpisode,
+  padButtons, plugInPad, pressPadButton, quitSaving, screenWhen, settledScreen,
 } from './playing.mjs';
 
 const [testCase, site] = process.argv.slice(2);
@@ -213,29 +213,12 @@ async function gamepad() {
   const browser = await launch();
   try {
     const page = await openPage(browser);
-    await page.evaluateOnNewDocument(() => {
-      const pad = { index: 0, id: 'a controller made up by the test', connected: true, mapping: 'standard',
-        buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })), axes: [0, 0, 0, 0] };
-      window.testPad = pad;
-      navigator.getGamepads = () => [pad];
-    });
+    await fakeGamepad(page);
     await page.goto(`${server.url}?episode=1`);
     await page.waitForFunction(() => window.krz.titleShownAt !== null, { timeout: 20000 });
-    await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
-    // A button held down for a few frames, then let go.
-    const press = async (button) => {
-      await page.evaluate((index) => {
-        window.testPad.buttons[index] = { pressed: true, value: 1 };
-      }, button);
-      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-      await page.evaluate((index) => {
-        window.testPad.buttons[index] = { pressed: false, value: 0 };
-      }, button);
-      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-    };
-    const buttonA = 0;
-    const back = 8;
-    const dpadUp = 12;
+    await plugInPad(page);
+    const press = (button) => pressPadButton(page, button);
+    const { a: buttonA, back, up: dpadUp } = padButtons;
     const title = await canvasPicture(page);
     await page.keyboard.press('1');
     await screenWhen(page, changedFrom(title), 'the game after "1"');

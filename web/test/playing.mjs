@@ -145,3 +145,29 @@ export const pressAtOnce = (page, presses) => page.evaluate((list) => {
   for (const [key, repeat] of list) canvas.dispatchEvent(new KeyboardEvent('keydown', { key, repeat, bubbles: true }));
 }, presses);
 
+// A game controller made up by the test (the Gamepad API's, in window.testPad),
+// in place before the page's scripts run; plugged in by plugInPad once the page is up.
+export const fakeGamepad = (page) => page.evaluateOnNewDocument(() => {
+  const pad = { index: 0, id: 'a controller made up by the test', connected: true, mapping: 'standard',
+    buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })), axes: [0, 0, 0, 0] };
+  window.testPad = pad;
+  navigator.getGamepads = () => [pad];
+});
+export const plugInPad = (page) => page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
+
+// The controller's buttons, as the standard mapping numbers them.
+export const padButtons = { a: 0, back: 8, start: 9, up: 12, down: 13, left: 14, right: 15 };
+
+// A button of the made-up controller held down for a few frames, then let go.
+export async function pressPadButton(page, button) {
+  const frames = () => page.evaluate(() => new Promise((done) => requestAnimationFrame(() =>
+    requestAnimationFrame(done))));
+  await page.evaluate((index) => {
+    window.testPad.buttons[index] = { pressed: true, value: 1 };
+  }, button);
+  await frames();
+  await page.evaluate((index) => {
+    window.testPad.buttons[index] = { pressed: false, value: 0 };
+  }, button);
+  await frames();
+}
