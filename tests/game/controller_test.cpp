@@ -210,9 +210,26 @@ public:
                std::to_string(polls_) + " polls and " + std::to_string(ticks_) + " ticks";
     }
     bool all_done() const { return step_ == steps_.size(); }
+    // The window's titles while the game asked for a choice, each as it
+    // changed (the program's name alone left out).
+    const std::vector<std::string>& titles() const { return titles_; }
 
 private:
+    // The title of this process's one window (SDL numbers windows from 1,
+    // anew in each run of SDL).
+    static std::string window_title() {
+        for (Uint32 id = 1; id < 100; ++id) {
+            if (SDL_Window* window = SDL_GetWindowFromID(id)) return SDL_GetWindowTitle(window);
+        }
+        return {};
+    }
+
     void act() {
+        if (asked_ == Waiting::choice) {
+            // Until SDL has told the window of the controller, the title is the program's name alone.
+            std::string title = window_title();
+            if (title != "krz1" && (titles_.empty() || titles_.back() != title)) titles_.push_back(std::move(title));
+        }
         const auto now = std::chrono::steady_clock::now();
         if (now > give_up_at_) throw ScriptEnd{};
         if (held_ != SDL_CONTROLLER_BUTTON_INVALID) {
@@ -250,6 +267,7 @@ private:
     std::chrono::steady_clock::time_point let_go_at_{};
     std::chrono::steady_clock::time_point next_press_at_{};
     std::chrono::steady_clock::time_point give_up_at_ = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::vector<std::string> titles_;
 };
 
 TEST(GameOnDisplay, AControllerAloneStartsPlaysSavesAndResumes) {
@@ -261,27 +279,34 @@ TEST(GameOnDisplay, AControllerAloneStartsPlaysSavesAndResumes) {
     using Step = ControllerOnlyPlayer::Step;
     // Each run opens its window anew, and with it SDL, so the controller is
     // plugged in anew after it.
-    const auto run = [&](std::vector<Step> steps) {
+    const auto run = [&](std::vector<Step> steps) -> std::vector<std::string> {
         std::string error;
         auto window = make_window_driver("krz1", error);
         EXPECT_NE(window, nullptr) << error;
-        if (!window) return;
+        if (!window) return {};
         VirtualController controller;
         EXPECT_TRUE(controller.ready()) << SDL_GetError();
         ControllerOnlyPlayer player(std::move(window), controller, std::move(steps));
         const RunOutcome outcome = run_on_driver(test::game_program(1), player);
         EXPECT_EQ(outcome.status, exit_ended) << player.progress();
         EXPECT_TRUE(player.all_done()) << player.progress();
+        return player.titles();
+    };
+    // The choice picked, in the window's title after the program's name.
+    const auto picked = [](const std::string& label) {
+        return "krz1 - " + label + " (A chooses, the D-pad picks another)";
     };
 
     // The title picks "New game" first: A starts it, A again ends the room
     // entry's wait and stops the tank; the D-pad drives it right; Back asks
     // to quit, where "Save and quit" is picked first: A saves.
-    run({{Waiting::choice, 0, {SDL_CONTROLLER_BUTTON_A}},
-         {Waiting::play, 0, {SDL_CONTROLLER_BUTTON_A}},
-         {Waiting::play, 2, {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_DPAD_RIGHT}},
-         {Waiting::play, 10, {SDL_CONTROLLER_BUTTON_BACK}},
-         {Waiting::choice, 0, {SDL_CONTROLLER_BUTTON_A}}});
+    std::vector<std::string> titles =
+        run({{Waiting::choice, 0, {SDL_CONTROLLER_BUTTON_A}},
+             {Waiting::play, 0, {SDL_CONTROLLER_BUTTON_A}},
+             {Waiting::play, 2, {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_DPAD_RIGHT}},
+             {Waiting::play, 10, {SDL_CONTROLLER_BUTTON_BACK}},
+             {Waiting::choice, 0, {SDL_CONTROLLER_BUTTON_A}}});
+    EXPECT_EQ(titles, (std::vector<std::string>{picked("New game"), picked("Save and quit")}));
     const auto saved = test::saved_lines(1);
     ASSERT_EQ(saved.size(), 8u);
     const int saved_x = std::stoi(saved[2]);
@@ -291,9 +316,10 @@ TEST(GameOnDisplay, AControllerAloneStartsPlaysSavesAndResumes) {
     // Back at once asks to quit: the tank, driving down as every game
     // starts, has kept the column it was saved in (a new game would be
     // back at 75). "Save and quit" again.
-    run({{Waiting::choice, 0, {SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_A}},
-         {Waiting::play, 0, {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_BACK}},
-         {Waiting::choice, 0, {SDL_CONTROLLER_BUTTON_A}}});
+    titles = run({{Waiting::choice, 0, {SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_A}},
+                  {Waiting::play, 0, {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_BACK}},
+                  {Waiting::choice, 0, {SDL_CONTROLLER_BUTTON_A}}});
+    EXPECT_EQ(titles, (std::vector<std::string>{picked("New game"), picked("Resume"), picked("Save and quit")}));
     const auto resumed = test::saved_lines(1);
     ASSERT_EQ(resumed.size(), 8u);
     EXPECT_EQ(std::stoi(resumed[2]), saved_x) << "the game saved was not the one resumed";
