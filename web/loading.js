@@ -33,8 +33,11 @@ export function untar(bytes) {
     if (!Number.isFinite(size) || size < 0 || at + block + size > bytes.length) {
       throw new Error(`a damaged entry (${name})`);
     }
-    const prefix = text(at + 345, 155);
-    const path = prefix !== '' && text(at + 257, 5) === 'ustar' ? `${prefix}/${name}` : name;
+    // A POSIX header ("ustar" and a zero) may carry a name's folders apart;
+    // a GNU one ("ustar  ") keeps other fields there.
+    const posix = text(at + 257, 6) === 'ustar' && bytes[at + 262] === 0;
+    const prefix = posix ? text(at + 345, 155) : '';
+    const path = prefix !== '' ? `${prefix}/${name}` : name;
     if (type === '0' || type === '') files.set(path.replace(/^\.\//, ''), bytes.slice(at + block, at + block + size));
     at += block + Math.ceil(size / block) * block;
   }
