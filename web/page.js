@@ -7,8 +7,10 @@
 //
 // What a test reads, in window.krz: files (a script's shots as PNG data
 // URLs and its text grids as strings, by the script's file names), status
-// (the program's exit status once it ends), message (what the page told the
-// player), titleShownAt (milliseconds from navigation to the first picture
+// (the exit status of the program's last run once it ends), runs (how many
+// runs have started: a run that ends by itself starts the next, at the
+// title), asked (what the program waits for: play, key, choice or line),
+// message (what the page told the player), titleShownAt (milliseconds from navigation to the first picture
 // outside the text console), ranFor (milliseconds from the program's start
 // to its end), turnsFor (of those, the milliseconds the program slept to
 // give the browser its turn), errors (what the program wrote to standard error), said (the
