@@ -116,7 +116,9 @@ run_tests() {
 
 # first_failure LOG: the name of the first test ctest lists as failed.
 first_failure() {
-  awk '/The following tests FAILED/ { getline; sub(/^[ \t]*[0-9]+ - /, ""); sub(/ \(.*$/, ""); print; exit }' "$1"
+  awk '/The following tests FAILED/ {
+         getline; sub(/^[ \t]*[0-9]+ - /, ""); sub(/ \(.*$/, ""); sub(/ +# GetParam.*$/, "")
+         print (length($0) > 90 ? substr($0, 1, 87) "..." : $0); exit }' "$1"
 }
 
 # apply FILE TEXT REPLACEMENT SAVED: replaces the one occurrence of TEXT in
