@@ -37,7 +37,7 @@ export function makeChoices(stage, press, focusGame) {
   // Over the foot of the play area, where it takes no room from the page.
   Object.assign(bar.style, {
     position: 'absolute', left: '50%', bottom: '4px', transform: 'translateX(-50%)', display: 'flex',
-    flexWrap: 'wrap', justifyContent: 'center', gap: '6px', maxWidth: '96%',
+    flexWrap: 'wrap', justifyContent: 'center', gap: '4px', maxWidth: '96%',
   });
   stage.appendChild(bar);
   let waiting = 'play';
@@ -73,8 +73,10 @@ export function makeChoices(stage, press, focusGame) {
           button.dataset.keys = names.join(' ');
           button.textContent = `${keysText(names)}: ${label}`;
           Object.assign(button.style, {
-            font: 'inherit', fontSize: '16px', color: '#fff', background: '#00a', border: '1px solid #55f',
-            padding: '6px 12px', minHeight: '40px', cursor: 'pointer', whiteSpace: 'nowrap',
+            // Smaller on a narrow stage, so the choices stay in a row at the
+            // picture's foot instead of piling up over it.
+            font: 'inherit', fontSize: 'clamp(12px, 3.2vw, 16px)', color: '#fff', background: '#00a',
+            border: '1px solid #55f', padding: '4px 8px', minHeight: '32px', cursor: 'pointer', whiteSpace: 'nowrap',
           });
           const index = offered.length;
           button.addEventListener('click', () => {
