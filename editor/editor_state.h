@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "episode/level_file.h"
 #include "episode/picture.h"
@@ -28,6 +29,14 @@ struct EditorState {
     Carry carry = Carry::none;
     std::array<std::int16_t, room_columns> edge_buffer{};  // entry k at index k - 1
     RoomGrid room_grid;
+    // The room last loaded, as the level file held it (before the edge
+    // carry), or last saved: a save of that room with the grid unchanged
+    // writes nothing, so that a room another editor saved meanwhile stays.
+    struct StoredRoom {
+        int room;
+        RoomGrid grid;
+    };
+    std::optional<StoredRoom> stored;
     // The episode's pictures but menu01; the tanks, krzkeys1 and energy01
     // are loaded with the rest of the set but never drawn by the editor.
     PictureSet pictures;

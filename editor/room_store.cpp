@@ -36,6 +36,7 @@ CellPlace edge_cell(Edge edge, int k) {
 
 void editor_load_room(EditorState& state) {
     state.room_grid = read_room(level_file_name(state.episode), state.current_room);
+    state.stored = EditorState::StoredRoom{state.current_room, state.room_grid};
     if (state.carry == Carry::none) return;
     const Edge edge = receiving_edge(state.carry);
     for (int k = 1; k <= edge_length(edge); ++k) {
@@ -46,8 +47,10 @@ void editor_load_room(EditorState& state) {
     }
 }
 
-void editor_save_room(const EditorState& state) {
+void editor_save_room(EditorState& state) {
+    if (state.stored && state.stored->room == state.current_room && state.stored->grid == state.room_grid) return;
     write_room(level_file_name(state.episode), state.current_room, state.room_grid);
+    state.stored = EditorState::StoredRoom{state.current_room, state.room_grid};
 }
 
 void editor_draw_room(Screen& screen, const EditorState& state) {

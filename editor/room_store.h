@@ -26,8 +26,12 @@ CellPlace edge_cell(Edge edge, int k);
 // level file, then gives every non-zero edge buffer entry to its receiving
 // cell. The carry direction and the buffer stay as they are.
 void editor_load_room(EditorState& state);
-// Writes the 108 cells of the room grid into the current room's slot.
-void editor_save_room(const EditorState& state);
+// Writes the 108 cells of the room grid into the current room's slot, the
+// rest of the file as it is on the disk at the save (read under the
+// folder's lock). A room whose grid is as it was loaded or last saved is
+// not written at all: an editor that only passes through a room (a room
+// move saves the room left) leaves it as another editor may have saved it.
+void editor_save_room(EditorState& state);
 // Puts the picture of every cell coded 1..18 at its cell with PSET; other
 // cells are left as they are on the screen.
 void editor_draw_room(Screen& screen, const EditorState& state);

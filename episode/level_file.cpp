@@ -34,7 +34,7 @@ void require_room(int room, const std::string& level_file) {
 RoomGrid read_room(const std::string& level_file, int room) {
     require_room(room, level_file);
     RoomGrid grid;
-    RecordFile file = open_records_to_read(level_file);
+    RecordFile file = open_records_to_read(level_file, longest_level_file);
     // The room's records follow each other row by row, as its cells do.
     read_records(file, record_number(room, 1, 1), grid.cells);
     close_file(file);
@@ -43,7 +43,7 @@ RoomGrid read_room(const std::string& level_file, int room) {
 
 void write_room(const std::string& level_file, int room, const RoomGrid& grid) {
     require_room(room, level_file);
-    RecordFile file = open_records(level_file);
+    RecordFile file = open_records(level_file, longest_level_file);
     for (int row = 1; row <= room_rows; ++row) {
         for (int column = 1; column <= room_columns; ++column) {
             write_record(file, record_number(room, row, column), grid.at(row, column));
@@ -54,7 +54,7 @@ void write_room(const std::string& level_file, int room, const RoomGrid& grid) {
 
 void initialise_room(const std::string& level_file, int room) {
     require_room(room, level_file);
-    RecordFile file = open_records(level_file);
+    RecordFile file = open_records(level_file, longest_level_file);
     for (int row = 1; row <= room_rows; ++row) {
         for (int column = 1; column <= room_columns; ++column) {
             // 4 zero bytes: the single-precision 0.

@@ -20,6 +20,11 @@ inline constexpr int start_room = 55;
 inline constexpr int cell_size = 50;
 // Length of a freshly initialised level file: (10800 - 1) * 128 + 4.
 inline constexpr long long initialised_level_length = 1'382'276;
+// The longest level file read or changed: the 10800 records and a tail of
+// 16 MiB that no program reads (record bytes of an older tool, say). A
+// longer one is no level file ("Bad file mode", at once): a room save
+// copies the whole file, and a huge sparse one would fill the disk.
+inline constexpr std::uint64_t longest_level_file = std::uint64_t{level_records} * 128 + (std::uint64_t{16} << 20);
 
 // Cell codes.
 namespace cell {
@@ -54,10 +59,13 @@ std::string level_file_name(int episode);
 std::int64_t record_number(int room, int row, int column);
 
 // Reads the room's 108 records (opening and closing the file, which is only
-// read); a missing or short file reads as empty cells.
+// read); a missing or short file reads as empty cells, one longer than
+// longest_level_file is refused with "Bad file mode".
 RoomGrid read_room(const std::string& level_file, int room);
 // Writes the 2-byte code of each of the room's cells: the 108 records land
-// together or, when the write fails, not at all.
+// together or, when the write fails, not at all. The file is read and
+// replaced under the folder's lock, so a room another program saved
+// meanwhile stays.
 void write_room(const std::string& level_file, int room, const RoomGrid& grid);
 // Opens the file, writes 4 zero bytes at the start of each of the room's
 // records, closes it.

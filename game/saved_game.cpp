@@ -81,8 +81,10 @@ void save_game(Game& game) {
                                                  saved_number(game.key_states[3]),
                                                  game.strength};
     // Both files are complete on disk before either replaces the old slot,
-    // and they replace it together: a kill or a failure half-way is finished
-    // by the next start.
+    // and they replace it together: a kill, a power loss or a failure
+    // half-way is finished by the next start. From the first file made to
+    // the commit the folder's lock is held, so another program's save lands
+    // before or after this one, never between its files.
     const auto orb_bytes = orb_table_image(game);
     StagedFile slot[] = {stage_numbers(savegame, numbers), stage_image_file(robostat, orb_bytes, orb_bytes.size())};
     commit_together(slot);
@@ -92,7 +94,9 @@ void load_game(Game& game) {
     const std::string savegame = savegame_file(game);
     const std::string robostat = robostat_file(game);
     // A save cut short is made whole before it is read; one that cannot be
-    // is no saved game.
+    // is no saved game. The two files are read under the folder's lock, so
+    // that no other program's save lands between the two reads.
+    const FolderLock lock;
     finish_interrupted_writes();
     if (is_unfinished(savegame)) fail(failure_text::bad_file_mode, savegame);
     const std::vector<std::int32_t> numbers = read_numbers(savegame, 8);

@@ -15,7 +15,10 @@ inline constexpr std::size_t orb_table_bytes = 2 * orb_table_entries;  // 216
 [[noreturn]] void ask_save_and_quit(Game& game);
 
 // Writes the slot: both files or, when a write fails ("Disk full"), neither;
-// a save killed half-way is whole at the next start.
+// a save killed half-way, or cut by a power loss, is whole at the next start.
+// Two programs saving at once take turns. A folder or a special file where
+// a file of the slot goes: "Bad file mode"; a read-only one: "Permission
+// denied"; each naming that file.
 void save_game(Game& game);
 
 // Fills room, position, key states, strength and orb table from the slot.

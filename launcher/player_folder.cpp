@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 #include "machine/file_steps.h"
 #include "machine/staged_files.h"
@@ -85,6 +86,12 @@ std::string copy_in(const fs::path& from, int folder, const fs::path& to) {
 
 bool is_set(const char* value) { return value != nullptr && *value != '\0'; }
 
+// Syncs the folder holding path, so that path's name is on the disk.
+void sync_folder_of(const fs::path& path) {
+    const FileDescriptor parent(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (parent.is_open()) ::fsync(parent.get());
+}
+
 }  // namespace
 
 std::string quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
@@ -127,17 +134,32 @@ FolderChoice player_folder(int episode, const char* xdg_data_home, const char* h
 
 std::string fill_player_folder(const fs::path& installed, const fs::path& folder) {
     std::error_code error;
+    // The folders made here are synced into their parents, so that a saved
+    // game, synced into its own folder, is not lost with the folder's name
+    // when the power goes.
+    std::vector<fs::path> made;
+    for (fs::path at = fs::absolute(folder, error).lexically_normal(); !at.empty() && at != at.parent_path();
+         at = at.parent_path()) {
+        if (fs::exists(fs::symlink_status(at, error))) break;
+        made.push_back(at);
+    }
     fs::create_directories(folder, error);
     if (error || !fs::is_directory(folder, error))
         return "cannot make the folder " + quoted(folder) + ": " +
                (error ? error.message() : std::string("a file is in its place"));
+    for (auto at = made.rbegin(); at != made.rend(); ++at) sync_folder_of(*at);
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
         return "cannot write in the folder " + quoted(folder) + ": " + std::strerror(errno);
     const FileDescriptor folder_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder_fd.is_open()) return "cannot open the folder " + quoted(folder) + ": " + std::strerror(errno);
+    // The folder's writers take turns (staged_files.h): the copies are made,
+    // and their temporary files live, under its lock, so that no program
+    // starting in the folder takes one for a dead program's leftover.
+    lock_folder(folder_fd.get());
 
     fs::directory_iterator entries(installed, error);
     if (error) return "cannot read the installed episode in " + quoted(installed) + ": " + error.message();
+    bool copied = false;
     for (const fs::directory_entry& entry : entries) {
         if (!entry.is_regular_file(error)) continue;
         const fs::path target = folder / entry.path().filename();
@@ -147,7 +169,10 @@ std::string fill_player_folder(const fs::path& installed, const fs::path& folder
             return "cannot look at " + quoted(target) + ": " + error.message();
         if (fs::exists(status)) continue;
         if (std::string problem = copy_in(entry.path(), folder_fd.get(), target); !problem.empty()) return problem;
+        copied = true;
     }
+    // The copies' names are on the disk before the program starts on them.
+    if (copied) ::fsync(folder_fd.get());
     return {};
 }
 

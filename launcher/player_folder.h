@@ -37,7 +37,10 @@ FolderChoice player_folder(int episode, const char* xdg_data_home, const char* h
 // in one line. A copy goes to a temporary name made exclusively in the
 // folder, never through a link, so a file cut short (a full disk) never
 // passes for a copied one and nothing outside the folder is written; a file
-// that appears meanwhile under the copy's name is kept.
+// that appears meanwhile under the copy's name is kept. The copying holds
+// the folder's lock, as every writer of the folder does (staged_files.h),
+// so that launchers and programs starting at once take turns; the folders
+// made and the copies are synced, so that none is lost when the power goes.
 std::string fill_player_folder(const std::filesystem::path& installed, const std::filesystem::path& folder);
 
 }  // namespace krz::launcher

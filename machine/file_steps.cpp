@@ -57,6 +57,16 @@ std::string_view write_failure_text(int error) {
     case EPERM:
     case EROFS: return failure_text::permission_denied;
     case ENAMETOOLONG: return failure_text::bad_file_name;
+    // Something that is no regular file stands where the file goes.
+    case EISDIR:
+    case ENOTDIR:
+    case ENOTEMPTY:
+    case EEXIST:
+    case ELOOP:
+    case ENXIO:
+    case ETXTBSY: return failure_text::bad_file_mode;
+    // The folder, or a staged file, went away under the write.
+    case ENOENT: return failure_text::file_not_found;
     default: return failure_text::disk_full;
     }
 }

@@ -21,7 +21,8 @@ namespace krz {
 bool is_bare_name(std::string_view name);
 
 // Called before each step that changes the disk, with the step's kind
-// ("create", "write", "sync", "rename", "remove") and the name it acts on.
+// ("create", "write", "sync", "rename", "remove") and the name it acts on;
+// also, as "lock", between making a staged file and locking it.
 using FileStepHook = void (*)(std::string_view step, const std::string& name);
 // Installs the hook (null: none); returns the one it replaces.
 FileStepHook set_file_step_hook(FileStepHook hook);
@@ -47,7 +48,9 @@ private:
 
 // The failure text of a write, a creation or a rename that failed with this
 // errno: a full disk is "Disk full", a refusal "Permission denied", a name
-// too long "Bad file name"; anything else counts as "Disk full".
+// too long "Bad file name", a folder or another file that is no regular
+// one in the way "Bad file mode", a folder or file gone "File not found";
+// anything else counts as "Disk full".
 std::string_view write_failure_text(int error);
 // The same for an open for reading: a missing file "File not found".
 std::string_view read_failure_text(int error);

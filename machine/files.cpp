@@ -26,7 +26,9 @@
 //   folder, a named pipe, a device), or one longer than its kind can be:
 //   "Bad file mode";
 // - a write, a creation, a sync or a rename that the disk cannot hold:
-//   "Disk full"; one the system refuses: "Permission denied";
+//   "Disk full"; one the system refuses (a read-only file or folder):
+//   "Permission denied"; a folder or a special file where a write goes:
+//   "Bad file mode";
 // - a name that is not a bare file name of the current directory, or one the
 //   file system refuses as too long: "Bad file name";
 // - save_image_file asked for more bytes than the storage holds or than the
@@ -79,25 +81,34 @@ FileDescriptor open_existing(const std::string& name, std::uint64_t* length = nu
     return fd;
 }
 
-// A file that exists and that the system would not let us write stays as it
-// is, though the folder would take its replacement; a link is the player's
-// to replace.
-void require_writable(const std::string& name) {
-    struct stat named {};
-    if (::lstat(name.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return;
-    if (::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EROFS)) {
-        fail(failure_text::permission_denied, name);
-    }
-}
-
-// Copies the whole file read into the staged file.
-void copy_file(int from, int to, const std::string& name) {
+// Copies the file read into the staged file: its first length bytes (its
+// length when opened, whatever it grows to meanwhile), and of those only
+// what the file really holds. A hole (a sparse file's unwritten range)
+// stays a hole: the copy writes no more than the file's real bytes.
+void copy_file(int from, int to, std::uint64_t length, const std::string& name) {
     std::array<std::uint8_t, 65536> chunk;
-    for (off_t at = 0;;) {
-        const std::size_t got = read_at(from, at, chunk, name);
-        if (got == 0) return;
-        write_at(to, at, std::span(chunk).first(got), name);
-        at += static_cast<off_t>(got);
+    const auto end = static_cast<off_t>(length);
+    off_t at = 0;
+    while (at < end) {
+        off_t data = ::lseek(from, at, SEEK_DATA);
+        if (data < 0 && errno == ENXIO) break;  // nothing but a hole to the end
+        if (data < 0) data = at;                // holes unknown here: everything is data
+        if (data >= end) break;
+        off_t hole = ::lseek(from, data, SEEK_HOLE);
+        if (hole < 0 || hole > end) hole = end;
+        for (at = data; at < hole;) {
+            const auto want = static_cast<std::size_t>(std::min<off_t>(hole - at, static_cast<off_t>(chunk.size())));
+            const std::size_t got = read_at(from, at, std::span(chunk).first(want), name);
+            if (got == 0) return;  // the file shrank: the copy ends with it
+            write_at(to, at, std::span(chunk).first(got), name);
+            at += static_cast<off_t>(got);
+        }
+    }
+    struct stat copied {};
+    if (::fstat(to, &copied) != 0) fail(failure_text::disk_full, name);
+    if (copied.st_size < end) {  // a hole at the end: the length alone
+        announce_file_step("write", name);
+        if (::ftruncate(to, end) != 0) fail(write_failure_text(errno), name);
     }
 }
 
@@ -150,13 +161,16 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
 // Destroyed without close_file (a failure unwinding): a change is dropped.
 RecordFile::~RecordFile() = default;
 
-RecordFile open_records(const std::string& name) {
+RecordFile open_records(const std::string& name, std::uint64_t longest) {
     require_bare_name(name);
-    require_writable(name);
-    const FileDescriptor old = open_to_read(name);
     RecordFile file;
+    // The folder's lock is taken first, so the file read is the one the
+    // commit replaces: nothing another writer put in place meanwhile is lost.
     file.staged_.emplace(begin_staged_file(name));
-    if (old.is_open()) copy_file(old.get(), file.staged_->descriptor(), name);
+    std::uint64_t length = 0;
+    const FileDescriptor old = open_to_read(name, &length);
+    if (length > longest) fail(failure_text::bad_file_mode, name);
+    if (old.is_open()) copy_file(old.get(), file.staged_->descriptor(), length, name);
     file.fd_ = FileDescriptor(::dup(file.staged_->descriptor()));
     if (!file.fd_.is_open()) fail(failure_text::disk_full, name);
     file.open_ = true;
@@ -164,10 +178,12 @@ RecordFile open_records(const std::string& name) {
     return file;
 }
 
-RecordFile open_records_to_read(const std::string& name) {
+RecordFile open_records_to_read(const std::string& name, std::uint64_t longest) {
     require_bare_name(name);
     RecordFile file;
-    file.fd_ = open_to_read(name);  // none: a missing file reads as empty
+    std::uint64_t length = 0;
+    file.fd_ = open_to_read(name, &length);  // none: a missing file reads as empty
+    if (length > longest) fail(failure_text::bad_file_mode, name);
     file.open_ = true;
     file.name_ = name;
     return file;

@@ -7,12 +7,15 @@
 // with a NUL inside is refused with "Bad file name" before anything is opened,
 // and so is one the file system refuses as too long. Only regular files are
 // read: a folder, a named pipe or a device is refused with "Bad file mode"
-// at once, never waited on. A write that the disk cannot hold ends in "Disk full", one the
-// system refuses (a read-only file or folder) in "Permission denied".
+// at once, never waited on. A write that the disk cannot hold ends in "Disk
+// full", one the system refuses (a read-only file or folder) in "Permission
+// denied", one whose target is a folder or a special file in "Bad file
+// mode"; every failure names the file the program asked for.
 //
 // Every write goes to a staged file (staged_files.h) that replaces its target
-// only when complete, so a failed or interrupted write leaves the old file
-// whole, and nothing is ever written through a link: a link in the folder is
+// only when complete, under the folder's lock, so a failed or interrupted
+// write (a kill, a power loss) leaves the old file whole, two writers take
+// turns, and nothing is ever written through a link: a link in the folder is
 // read through, and a write replaces the link itself.
 
 #include <cstddef>
@@ -31,10 +34,12 @@ namespace krz {
 inline constexpr std::size_t record_length = 128;
 
 // An open file of 128-byte records (RAII). Opened to read, it reads the file
-// as it is. Opened to change, it works on a staged copy of the file that
+// as it is. Opened to change, it holds the folder's lock (staged_files.h)
+// and works on a staged copy of the file, made under that lock, that
 // replaces it at close_file: the records written between the open and the
 // close land together or, when anything fails or the file is destroyed
-// without close_file, not at all.
+// without close_file, not at all; and no other writer's change made in the
+// meantime is lost.
 class RecordFile {
 public:
     RecordFile() = default;
@@ -48,8 +53,8 @@ public:
     const std::string& name() const { return name_; }
 
 private:
-    friend RecordFile open_records(const std::string& name);
-    friend RecordFile open_records_to_read(const std::string& name);
+    friend RecordFile open_records(const std::string& name, std::uint64_t longest);
+    friend RecordFile open_records_to_read(const std::string& name, std::uint64_t longest);
     friend std::int16_t read_record(RecordFile& file, std::int64_t record);
     friend void read_records(RecordFile& file, std::int64_t first, std::span<std::int16_t> values);
     friend void write_record(RecordFile& file, std::int64_t record, std::int16_t value);
@@ -61,12 +66,18 @@ private:
     std::string name_;
 };
 
+// Any length of a file.
+inline constexpr std::uint64_t any_length = UINT64_MAX;
+
 // Opens the file to change it; a missing file starts empty and is created by
-// close_file. A file that may not be written: "Permission denied".
-RecordFile open_records(const std::string& name);
+// close_file. A file that may not be written: "Permission denied"; one
+// longer than longest bytes: "Bad file mode", before anything is copied.
+// The copy takes only the bytes the file really holds (a sparse file's
+// holes stay holes).
+RecordFile open_records(const std::string& name, std::uint64_t longest = any_length);
 // Opens the file to read it only; a missing file reads as empty and is not
-// created.
-RecordFile open_records_to_read(const std::string& name);
+// created. One longer than longest bytes: "Bad file mode".
+RecordFile open_records_to_read(const std::string& name, std::uint64_t longest = any_length);
 // The 2 bytes at (n - 1) * 128 as a signed 16-bit LE value; bytes beyond the
 // end read as 0. n below 1 fails with "Bad record number".
 std::int16_t read_record(RecordFile& file, std::int64_t record);

@@ -1,27 +1,58 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# crash_saves.sh [KILLS] [LANES]: kills the game's save and the editor's room
-# save with kill -9 at KILLS random instants each (default 1000), LANES at a
-# time (default 4), and counts what each kill left once the folder's next
-# start has run:
-#   old    the save before the killed one, whole
-#   new    the killed save, whole
-#   mixed  parts of both (a new savegame beside an old robostat, a room half
-#          new and half old)
-#   torn   anything else (a file cut short, bytes outside the room changed)
-# and the leftover files of ours (temporary names, unfinished records) that
-# the next start did not clear. "During a save": the kill came once the
-# saving had begun, not while the writer was still starting. The next start is the real program's: krz1
-# (game) or krzedit (room) started in the folder and ended at once.
-# Not run by the tests: it takes minutes.
+# crash_saves.sh [MODE] [COUNT] [LANES]: counts what the saves leave when
+# they are cut short, meet another writer, or lose the power. MODE:
+#
+#   kill (the default; a first argument that is a number means it too):
+#     kills the game's save and the editor's room save with kill -9 at COUNT
+#     random instants each (default 1000), LANES at a time (default 4), and
+#     counts what each kill left once the folder's next start has run:
+#       old    the save before the killed one, whole
+#       new    the killed save, whole
+#       mixed  parts of both (a new savegame beside an old robostat, a room
+#              half new and half old)
+#       torn   anything else (a file cut short, bytes outside the room changed)
+#     and the leftover files of ours (temporary names, unfinished records)
+#     that the next start did not clear. "During a save": the kill came once
+#     the saving had begun, not while the writer was still starting. The next
+#     start is the real program's: krz1 (game) or krzedit (room) started in
+#     the folder and ended at once.
+#   concurrent: writers that meet, COUNT rounds a case (default 200): two
+#     krz1 saving episode 1 in one folder at once, two krzedit saving rooms
+#     55 and 56 of one level file at once, a save held 300 ms between making
+#     its staged file and locking it while krz1 starts in the folder, and
+#     three first starts of the launcher at once.
+#   power: power lost after any operation, COUNT crash states a case
+#     (default 300): the real program's file operations are traced (a library
+#     preloaded into it) and replayed as a strict file system may keep them
+#     after a crash (a write, a new name, a rename or a removal not yet synced
+#     may each be lost), for krz1's save, krzedit's room save and the
+#     launcher's first start with a save in it; each state is judged by
+#     starting the real program on it (the game resumes, the editor opens the
+#     room, the launcher starts the game).
+#   all: the three in turn.
+#
+# The last two print a line a case: rounds, whole (every change finished is
+# there whole; after a power loss the old state or the new one), mixed, lost
+# (a change a program had finished is missing), torn, failed (a program that
+# should have done its work did not) and leftovers; the cases are those of
+# tests/faults/crash_cases.h, which the suite runs for a few rounds. BUILD=DIR
+# builds in DIR (default build). Not run by the tests: it takes minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-kills=${1:-1000}
+mode=kill
+case ${1:-} in
+  kill | concurrent | power | all) mode=$1; shift ;;
+  '' | [0-9]*) ;;
+  *) echo "usage: crash_saves.sh [kill | concurrent | power | all] [COUNT] [LANES]" >&2; exit 2 ;;
+esac
+count=${1:-}
 lanes=${2:-4}
 root=$PWD
-cmake -S . -B build > /dev/null
-cmake --build build -j "$(nproc)" --target krz_crash_worker krz1 krzedit > /dev/null
-worker=$root/build/bench/krz_crash_worker
+build=$root/${BUILD:-build}
+cmake -S . -B "$build" > /dev/null
+cmake --build "$build" -j "$(nproc)" --target krz_crash_worker krz1 krzedit korvanth content > /dev/null
+worker=$build/bench/krz_crash_worker
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf 'end\n' > "$work/end.script"
@@ -75,6 +106,22 @@ run_kind() {
 }
 
 start=$(date +%s)
-run_kind game "$root/build/bin/krz1"
-run_kind room "$root/build/bin/krzedit"
+status=0
+if [ "$mode" = kill ] || [ "$mode" = all ]; then
+  kills=${count:-1000}
+  [ "$mode" = all ] && kills=1000
+  run_kind game "$build/bin/krz1"
+  run_kind room "$build/bin/krzedit"
+fi
+if [ "$mode" = concurrent ] || [ "$mode" = all ]; then
+  rounds=${count:-200}
+  [ "$mode" = all ] && rounds=200
+  (cd "$work" && "$worker" concurrent "$rounds") || status=1
+fi
+if [ "$mode" = power ] || [ "$mode" = all ]; then
+  states=${count:-300}
+  [ "$mode" = all ] && states=300
+  (cd "$work" && "$worker" power "$states" "$RANDOM") || status=1
+fi
 echo "($(($(date +%s) - start)) s)"
+exit "$status"

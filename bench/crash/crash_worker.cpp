@@ -14,6 +14,16 @@
 //                                "new" (save N), "mixed" (parts of both) or
 //                                "torn" (anything else), then the number of
 //                                leftover names of ours
+//   krz_crash_worker concurrent ROUNDS [CASE]
+//                                writers that meet, ROUNDS rounds a case
+//                                (two-game-saves, two-editors,
+//                                save-and-start, three-launchers: the cases
+//                                of tests/faults/crash_cases.h, with the
+//                                built episode 1), a line of counts each
+//   krz_crash_worker power STATES [SEED] [CASE]
+//                                power lost after any operation of a save
+//                                (game, room, launcher), STATES crash
+//                                states a case, a line of counts each
 //
 // Save n is told by its numbers: the game's strength and every orb table
 // entry carry n, and so does every cell of room 55.
@@ -40,6 +50,7 @@
 #include "machine/files.h"
 #include "machine/machine.h"
 #include "platform/headless/headless_driver.h"
+#include "tests/faults/crash_cases.h"
 
 namespace {
 
@@ -184,6 +195,47 @@ int judge_room(long n, const char* pattern_file) {
     return 0;
 }
 
+krz::test::CrashPrograms built_programs() {
+    krz::test::CrashPrograms programs;
+    programs.krz1 = KRZ1_PATH;
+    programs.krzedit = KRZEDIT_PATH;
+    programs.korvanth = KORVANTH_PATH;
+    programs.trace_library = KRZ_TRACE_LIBRARY;
+    programs.data_from_bin = KRZ_DATA_FROM_BIN;
+    programs.game_files = KRZ_PLAY_DIR;
+    programs.editor_files = KRZ_PLAY_DIR;
+    return programs;
+}
+
+int print_counts(const krz::test::CaseCounts& counts) {
+    std::printf("%s\n", krz::test::counts_line(counts).c_str());
+    for (const std::string& line : counts.notes) std::printf("  %s\n", line.c_str());
+    std::fflush(stdout);
+    return counts.mixed + counts.lost + counts.torn + counts.failed + counts.leftovers == 0 ? 0 : 1;
+}
+
+int concurrent(int rounds, std::string_view only) {
+    const krz::test::CrashPrograms programs = built_programs();
+    int status = 0;
+    if (only.empty() || only == "two-game-saves") status |= print_counts(krz::test::two_game_saves(programs, rounds));
+    if (only.empty() || only == "two-editors")
+        status |= print_counts(krz::test::two_editors_on_different_rooms(programs, rounds));
+    if (only.empty() || only == "save-and-start")
+        status |= print_counts(krz::test::save_while_another_program_starts(programs, rounds, 300));
+    if (only.empty() || only == "three-launchers") status |= print_counts(krz::test::three_launchers(programs, rounds));
+    return status;
+}
+
+int power(int states, std::uint64_t seed, std::string_view only) {
+    const krz::test::CrashPrograms programs = built_programs();
+    int status = 0;
+    if (only.empty() || only == "game") status |= print_counts(krz::test::power_loss_game_save(programs, states, seed));
+    if (only.empty() || only == "room") status |= print_counts(krz::test::power_loss_room_save(programs, states, seed));
+    if (only.empty() || only == "launcher")
+        status |= print_counts(krz::test::power_loss_launcher(programs, states, seed));
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,12 +247,18 @@ int main(int argc, char** argv) {
         if (mode == "room-save" && argc > 2) return save_rooms(std::max(1L, std::stol(argv[2])));
         if (mode == "game-judge" && argc > 2) return judge_game(std::stol(argv[2]));
         if (mode == "room-judge" && argc > 3) return judge_room(std::stol(argv[2]), argv[3]);
+        if (mode == "concurrent" && argc > 2) return concurrent(std::stoi(argv[2]), argc > 3 ? argv[3] : "");
+        if (mode == "power" && argc > 2)
+            return power(std::stoi(argv[2]), argc > 3 ? std::stoull(argv[3]) : 26, argc > 4 ? argv[4] : "");
     } catch (const krz::Failure& failure) {
         std::fprintf(stderr, "krz_crash_worker: %s in %s\n", failure.text().c_str(), failure.where().c_str());
+        return 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "krz_crash_worker: %s\n", error.what());
         return 1;
     }
     std::fprintf(stderr,
                  "usage: krz_crash_worker game-init | game-save FIRST | game-judge N | room-init | room-save FIRST |"
-                 " room-judge N PATTERN\n");
+                 " room-judge N PATTERN | concurrent ROUNDS [CASE] | power STATES [SEED] [CASE]\n");
     return 2;
 }

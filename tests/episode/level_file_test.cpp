@@ -2,8 +2,10 @@
 #include "episode/level_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
 
 #include "machine/failure.h"
 #include "tests/support/headless.h"
@@ -117,6 +119,63 @@ TEST(RoomMap, PositionsAndNeighbours) {
         EXPECT_EQ(north_of(c.room), c.north) << c.room;
         EXPECT_EQ(south_of(c.room), c.south) << c.room;
     }
+}
+
+// A level file may be the 10800 records and a tail of 16 MiB: one byte
+// more is no level file, refused at once by every read and write, and it
+// stays as it was.
+TEST(LevelFile, AFileFarLongerThanItsRecordsIsRefusedAtOnce) {
+    ScratchDir scratch;
+    const auto failure_of = [](const auto& action) -> std::string {
+        try {
+            action();
+        } catch (const Failure& failure) {
+            return failure.text() + " in " + failure.where();
+        }
+        return "";
+    };
+    RoomGrid grid;
+    grid.at(1, 1) = 7;
+    write_room("levels.001", 55, grid);
+    std::filesystem::resize_file("levels.001", longest_level_file);
+    EXPECT_EQ(read_room("levels.001", 55), grid);
+    write_room("levels.001", 56, grid);
+    EXPECT_EQ(read_room("levels.001", 56), grid);
+    EXPECT_EQ(std::filesystem::file_size("levels.001"), longest_level_file) << "never shortened";
+
+    std::filesystem::resize_file("levels.001", longest_level_file + 1);
+    EXPECT_EQ(failure_of([] { read_room("levels.001", 55); }), "Bad file mode in levels.001");
+    EXPECT_EQ(failure_of([&] { write_room("levels.001", 57, grid); }), "Bad file mode in levels.001");
+    EXPECT_EQ(failure_of([] { initialise_room("levels.001", 1); }), "Bad file mode in levels.001");
+    EXPECT_EQ(std::filesystem::file_size("levels.001"), longest_level_file + 1);
+    std::size_t names = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++names;
+    EXPECT_EQ(names, 1u) << "nothing staged left behind";
+}
+
+// A room save copies only what the file really holds: a level file with a
+// long unwritten (sparse) tail is copied with its tail unwritten, so the
+// save writes about the records' megabyte and a half, not the tail's 16.
+TEST(LevelFile, ARoomSaveWritesNoMoreThanTheFilesRealBytes) {
+    ScratchDir scratch;
+    RoomGrid grid;
+    grid.at(9, 12) = 18;
+    write_room("levels.001", 100, grid);
+    std::filesystem::resize_file("levels.001", longest_level_file);
+    struct stat before {};
+    ASSERT_EQ(::stat("levels.001", &before), 0);
+    if (static_cast<std::uint64_t>(before.st_blocks) * 512 >= longest_level_file / 2) {
+        GTEST_SKIP() << "this file system keeps no holes";
+    }
+    grid.at(1, 1) = 3;
+    write_room("levels.001", 1, grid);
+    struct stat after {};
+    ASSERT_EQ(::stat("levels.001", &after), 0);
+    EXPECT_EQ(static_cast<std::uint64_t>(after.st_size), longest_level_file);
+    EXPECT_LT(static_cast<std::uint64_t>(after.st_blocks) * 512, std::uint64_t{4} << 20);
+    EXPECT_EQ(read_room("levels.001", 1), grid);
+    grid.at(1, 1) = 0;
+    EXPECT_EQ(read_room("levels.001", 100), grid);
 }
 
 TEST(CellGeometry, CornersAndTheCellOfAPictureWithHalvesToEven) {

@@ -80,7 +80,8 @@ TEST_P(ConverterFileChangedBetweenRuns, EndsInTheFailureOfThatFile) {
 
     const ChangedFile& changed = GetParam();
     apply_change(changed.file, changed.change);
-    const ProcessEnd end = run_program_process(GRFCONV_PATH, converter_script({}));
+    const ProcessEnd end =
+        run_program_process(GRFCONV_PATH, converter_script({}), std::nullopt, changed.change == FileChange::read_only);
     expect_run_meets(end, changed);
 }
 
@@ -93,8 +94,11 @@ INSTANTIATE_TEST_SUITE_P(Files, ConverterFileChangedBetweenRuns,
                                            ChangedFile{"tank.gif", halved, "Subscript out of range", "decode"},
                                            ChangedFile{"tank.gif", folder_in_its_place, "Bad file mode"},
                                            ChangedFile{"tank.gif", pipe_in_its_place, "Bad file mode"},
-                                           ChangedFile{"tankn.grf", folder_in_its_place, "Disk full"},
-                                           ChangedFile{"tankn.siz", folder_in_its_place, "Disk full"}),
+                                           // Where a file goes: a folder or a pipe is no file to replace.
+                                           ChangedFile{"tankn.grf", folder_in_its_place, "Bad file mode"},
+                                           ChangedFile{"tankn.siz", folder_in_its_place, "Bad file mode"},
+                                           ChangedFile{"tankn.grf", pipe_in_its_place, "Bad file mode"},
+                                           ChangedFile{"tankn.grf", read_only, "Permission denied"}),
                          [](const auto& test_case) { return changed_file_name(test_case.param); });
 
 }  // namespace

@@ -112,6 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Files, EditorFileChangedBetweenRuns,
                                            ChangedFile{"levels.001", halved, nullptr},
                                            ChangedFile{"levels.001", folder_in_its_place, "Bad file mode"},
                                            ChangedFile{"levels.001", pipe_in_its_place, "Bad file mode"},
+                                           // A sparse 2 GiB file: refused at once, never copied.
+                                           ChangedFile{"levels.001", grown_huge, "Bad file mode"},
                                            // Read, edited, and refused where it would be written.
                                            ChangedFile{"levels.001", read_only, "Permission denied"},
                                            ChangedFile{"sqwall01.001", vanished, "File not found"},

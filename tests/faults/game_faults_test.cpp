@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,61 @@ INSTANTIATE_TEST_SUITE_P(Limits, GameSaveOnAFullDisk,
                                            FullDisk{29, "robostat.001"}, FullDisk{222, "robostat.001"}),
                          [](const auto& test_case) { return std::to_string(test_case.param.limit); });
 
+// ---- where the save goes ----
+
+// A first run saves; then a file of the slot, or the intent record's name,
+// changes before the next run saves again. A folder or a named pipe where a
+// file of the slot goes is "Bad file mode", a read-only file "Permission
+// denied", each naming the player's file and leaving the slot as it was;
+// what stands at the record's name is set aside at the start, and the save
+// goes on.
+class GameSaveWhereAFileChanged : public ::testing::TestWithParam<ChangedFile> {};
+
+TEST_P(GameSaveWhereAFileChanged, FailsNamingThePlayersFileOrSaves) {
+    ScratchDir dir;
+    write_game_pictures(1);
+    write_game_room(1, start_room, {});
+    const std::string save = start_new_game() + quit_and_answer("y") + wait_polls(3);
+    ASSERT_EQ(run_program_process(KRZ1_PATH, key_line("1") + wait_polls(1) + key_line("space") + wait_polls(2) +
+                                                 key_line("right") + wait_ticks(3) + quit_and_answer("y"))
+                  .status,
+              exit_ended);
+    const ChangedFile& changed = GetParam();
+    std::vector<std::uint8_t> slot[2] = {read_file("savegame.001"), read_file("robostat.001")};
+    apply_change(changed.file, changed.change);
+    const std::filesystem::file_type changed_type = std::filesystem::symlink_status(changed.file).type();
+    const ProcessEnd end = run_program_process(KRZ1_PATH, save, std::nullopt, changed.change == FileChange::read_only);
+    if (changed.failure == nullptr) {
+        EXPECT_EQ(end.status, exit_ended) << end.errors;
+        EXPECT_EQ(read_text("savegame.001"), "55\r\n70\r\n75\r\n1\r\n1\r\n1\r\n1\r\n123\r\n");
+        EXPECT_TRUE(std::filesystem::exists(".krz-bad-pair-savegame.001")) << "set aside, not removed";
+        return;
+    }
+    expect_failure(end, changed.failure, changed.place());
+    EXPECT_EQ(end.errors.find(".krz-"), std::string::npos) << end.errors;
+    // The slot as it was: the changed file still what it was made, the other one's bytes.
+    const char* files[2] = {"savegame.001", "robostat.001"};
+    for (int i = 0; i < 2; ++i) {
+        if (std::string_view(files[i]) == changed.file) {
+            EXPECT_EQ(std::filesystem::symlink_status(files[i]).type(), changed_type);
+        } else {
+            EXPECT_EQ(read_file(files[i]), slot[i]);
+        }
+    }
+    for (const std::string& name : folder_names()) EXPECT_FALSE(name.starts_with(".krz-")) << name << " left";
+}
+
+using enum FileChange;
+INSTANTIATE_TEST_SUITE_P(Files, GameSaveWhereAFileChanged,
+                         ::testing::Values(ChangedFile{"savegame.001", folder_in_its_place, "Bad file mode"},
+                                           ChangedFile{"savegame.001", pipe_in_its_place, "Bad file mode"},
+                                           ChangedFile{"savegame.001", read_only, "Permission denied"},
+                                           ChangedFile{"robostat.001", folder_in_its_place, "Bad file mode"},
+                                           ChangedFile{"robostat.001", pipe_in_its_place, "Bad file mode"},
+                                           ChangedFile{".krz-pair-savegame.001", folder_in_its_place, nullptr},
+                                           ChangedFile{".krz-pair-savegame.001", pipe_in_its_place, nullptr}),
+                         [](const auto& test_case) { return changed_file_name(test_case.param); });
+
 // ---- files changed between runs ----
 
 // A first run plays a little and saves; then one file the game reads changes
@@ -78,7 +134,6 @@ TEST_P(GameFileChangedBetweenRuns, EndsInTheFailureOfThatFileOrPlaysOn) {
     expect_run_meets(end, changed);
 }
 
-using enum FileChange;
 INSTANTIATE_TEST_SUITE_P(
     Files, GameFileChangedBetweenRuns,
     ::testing::Values(
@@ -100,7 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The level file is only read: a missing or short one reads as empty rooms.
         ChangedFile{"levels.001", vanished, nullptr}, ChangedFile{"levels.001", halved, nullptr},
         ChangedFile{"levels.001", folder_in_its_place, "Bad file mode"},
-        ChangedFile{"levels.001", pipe_in_its_place, "Bad file mode"}, ChangedFile{"levels.001", read_only, nullptr}),
+        ChangedFile{"levels.001", pipe_in_its_place, "Bad file mode"}, ChangedFile{"levels.001", read_only, nullptr},
+        // Far longer than the 10800 records and a tail: no level file.
+        ChangedFile{"levels.001", grown_huge, "Bad file mode"}),
     [](const auto& test_case) { return changed_file_name(test_case.param); });
 
 }  // namespace

@@ -2,9 +2,14 @@
 // Saving on quit and resuming from the title menu.
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "machine/staged_files.h"
 #include "tests/game/game_fixture.h"
@@ -149,7 +154,7 @@ TEST(SaveSlots, EachEpisodeHasItsOwnSlotAndASecondSaveReplacesTheFirst) {
     EXPECT_FALSE(std::filesystem::exists("savegame.002"));
 }
 
-TEST(SaveSlots, ASaveThatCannotBeWrittenFailsWithDiskFullNamingThePlayersFile) {
+TEST(SaveSlots, ASaveWhereAFolderStandsFailsWithBadFileModeNamingThePlayersFile) {
     ScratchDir scratch;
     write_game_pictures(1);
     write_saved_game(1, {.room = 12, .destroyed_rooms = {12}});
@@ -161,7 +166,7 @@ TEST(SaveSlots, ASaveThatCannotBeWrittenFailsWithDiskFullNamingThePlayersFile) {
     const std::vector<std::string> names_before = folder_names();
     const HeadlessRun run = run_game(1, start_new_game() + quit_and_answer("y") + wait_polls(3));
     EXPECT_EQ(run.status, exit_failed);
-    EXPECT_NE(screen_text(run.screen).find("Disk full in robostat.001\n"), std::string::npos)
+    EXPECT_NE(screen_text(run.screen).find("Bad file mode in robostat.001\n"), std::string::npos)
         << screen_text(run.screen);
     // savegame.001 is as it was, and nothing staged was left behind.
     EXPECT_EQ(read_file("savegame.001"), saved_before);
@@ -205,6 +210,140 @@ TEST(SaveSlots, ASaveStoppedAtAnyStepLeavesTheOldSlotOrTheNewOneWhole) {
         EXPECT_GT(olds, 0);
         EXPECT_GT(news, 1) << "a kill after the intent record is finished by the next start";
     }
+}
+
+// The save failing at each step in turn, as a disk that fills up anywhere
+// would make it: every failure names a file of the player's slot, never a
+// staged file or the intent record.
+TEST(SaveSlots, EveryFailureOfASaveNamesAFileOfTheSlot) {
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE("failing at step " + std::to_string(step));
+        ScratchDir scratch;
+        write_game_pictures(1);
+        write_saved_game(1, {.room = 12, .destroyed_rooms = {12}});
+        const bool stopped = run_stopped_at_step(Stop::failure, step, [] {
+            const HeadlessRun run = run_game(1, start_new_game() + quit_and_answer("y") + wait_polls(3));
+            const std::string text = screen_text(run.screen);
+            const bool named = text.find(" in savegame.001\n") != std::string::npos ||
+                               text.find(" in robostat.001\n") != std::string::npos;
+            if (run.status == exit_failed && (!named || text.find(".krz-") != std::string::npos)) {
+                write_file("named-otherwise", text);
+            }
+        });
+        EXPECT_FALSE(std::filesystem::exists("named-otherwise")) << read_text("named-otherwise");
+        if (!stopped) break;
+    }
+}
+
+// A disk with only so much room left: each staged file takes a page of it,
+// so one of the pair, or the intent record, is the first that does not fit.
+// The save fails naming a file of the slot, and the old slot stays whole.
+TEST(SaveSlots, ADiskWithLittleRoomLeftKeepsTheOldSlotAndNamesTheSlotsFile) {
+    ScratchDir scratch;
+    std::filesystem::create_directories("small");
+    if (::mount("tmpfs", "small", "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "no small file system to fill";
+    struct Unmount {
+        std::filesystem::path outside = std::filesystem::current_path();
+        ~Unmount() {
+            std::filesystem::current_path(outside);
+            ::umount2("small", MNT_DETACH);
+        }
+    } unmount;
+    std::filesystem::current_path("small");
+    write_game_pictures(1);
+    write_saved_game(1, {.room = 12, .destroyed_rooms = {12}});
+    const std::vector<std::uint8_t> savegame = read_file("savegame.001");
+    const std::vector<std::uint8_t> robostat = read_file("robostat.001");
+    for (const std::uint64_t left : {0, 4096, 8192, 12288}) {
+        SCOPED_TRACE(std::to_string(left) + " bytes left");
+        struct statvfs space {};
+        ASSERT_EQ(::statvfs(".", &space), 0);
+        const std::uint64_t free = std::uint64_t{space.f_bavail} * space.f_frsize;
+        ASSERT_GE(free, left);
+        write_file("filler", std::string(static_cast<std::size_t>(free - left), 'f'));
+        const HeadlessRun run = run_game(1, start_new_game() + quit_and_answer("y") + wait_polls(3));
+        const std::string text = screen_text(run.screen);
+        std::filesystem::remove("filler");
+        if (run.status == exit_ended) {
+            EXPECT_EQ(saved_lines(1), numbers({55, 70, 75, 1, 1, 1, 1, 123})) << "saved whole";
+            write_saved_game(1, {.room = 12, .destroyed_rooms = {12}});
+            continue;
+        }
+        EXPECT_EQ(run.status, exit_failed);
+        EXPECT_TRUE(text.find("Disk full in savegame.001\n") != std::string::npos ||
+                    text.find("Disk full in robostat.001\n") != std::string::npos)
+            << text;
+        EXPECT_EQ(read_file("savegame.001"), savegame);
+        EXPECT_EQ(read_file("robostat.001"), robostat);
+        EXPECT_EQ(leftover_names(), std::vector<std::string>{});
+    }
+}
+
+// What stands at the intent record's name and is no record of ours (a
+// folder, a named pipe, a link, a file of other bytes, a record of files
+// that never reached the disk) is never followed: the start sets it aside
+// (the stale record, whose change is void, it removes), and the saved game,
+// which it never touched, resumes.
+class BadIntentRecord : public ::testing::TestWithParam<const char*> {
+protected:
+    ScratchDir scratch;
+    void SetUp() override {
+        write_game_pictures(1);
+        write_saved_game(1, {.room = 41, .tank_x = 10});
+    }
+};
+
+TEST_P(BadIntentRecord, IsSetAsideAndTheSavedGameResumes) {
+    const std::string record = ".krz-pair-savegame.001";
+    const std::string kind = GetParam();
+    if (kind == "folder") std::filesystem::create_directories(record + "/inside");
+    if (kind == "pipe") {
+        ASSERT_EQ(::mkfifo(record.c_str(), 0644), 0);
+    }
+    if (kind == "link") std::filesystem::create_symlink("savegame.001", record);
+    if (kind == "garbage") write_file(record, std::string_view("not a record of ours\n"));
+    if (kind == "stale") {
+        using namespace std::string_literals;
+        write_file(record, "krz-pair-2\0.krz-AAAAAA\0savegame.001\0"s + "29\0"s + "0123456789abcdef\0"s +
+                               ".krz-BBBBBB\0robostat.001\0"s + "223\0"s + "fedcba9876543210\0"s);
+    }
+    const std::vector<std::string> lines = saved_lines(1);
+    const HeadlessRun run = run_game(1, resume_game() + wait_ticks(3));
+    EXPECT_EQ(run.status, exit_script_ended) << screen_text(run.screen);
+    EXPECT_EQ(run.screen.mode->number, 12);
+    EXPECT_EQ(saved_lines(1), lines);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(record)));
+    const std::filesystem::file_status aside = std::filesystem::symlink_status(".krz-bad-pair-savegame.001");
+    if (kind == "stale") {
+        EXPECT_FALSE(std::filesystem::exists(aside));
+    } else {
+        EXPECT_TRUE(std::filesystem::exists(aside)) << "kept for the player";
+        if (kind == "folder") {
+            EXPECT_TRUE(std::filesystem::exists(".krz-bad-pair-savegame.001/inside"));
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status("savegame.001")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, BadIntentRecord, ::testing::Values("folder", "pipe", "link", "garbage", "stale"),
+                         [](const auto& test_case) { return std::string(test_case.param); });
+
+// A saved game whose files the player made read-only is not replaced: the
+// save says "Permission denied" naming the file, and the slot stays.
+TEST(SaveSlots, AReadOnlySavedGameIsNotReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write a read-only file (the fault tests run this as nobody)";
+    ScratchDir scratch;
+    write_game_pictures(1);
+    write_saved_game(1, {.room = 12});
+    std::filesystem::permissions("savegame.001", std::filesystem::perms::owner_read);
+    const std::vector<std::uint8_t> robostat = read_file("robostat.001");
+    const HeadlessRun run = run_game(1, start_new_game() + quit_and_answer("y") + wait_polls(3));
+    EXPECT_EQ(run.status, exit_failed);
+    EXPECT_NE(screen_text(run.screen).find("Permission denied in savegame.001\n"), std::string::npos)
+        << screen_text(run.screen);
+    EXPECT_EQ(saved_lines(1)[0], "12");
+    EXPECT_EQ(read_file("robostat.001"), robostat);
+    EXPECT_EQ(leftover_names(), std::vector<std::string>{});
 }
 
 struct BadSave {

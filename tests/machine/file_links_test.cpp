@@ -121,8 +121,8 @@ TEST_F(PlantedLinks, AReadGoesThroughALinkAndCreatesNothing) {
 }
 
 // Names of ours planted as links (a temporary name, an intent record) are
-// never followed: the start removes the temporary one's link, and the
-// record's is left alone.
+// never followed: the start removes the temporary one's link, and sets the
+// record's aside, a link still, for the player to look at.
 TEST_F(PlantedLinks, LinksUnderOurOwnNamesAreNeverFollowed) {
     fs::create_symlink("../outside/target", ".krz-Ab12Cd");
     fs::create_symlink("../outside/missing", ".krz-Zz99Yy");
@@ -130,7 +130,8 @@ TEST_F(PlantedLinks, LinksUnderOurOwnNamesAreNeverFollowed) {
     finish_interrupted_writes();
     EXPECT_FALSE(fs::exists(fs::symlink_status(".krz-Ab12Cd")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(".krz-Zz99Yy")));
-    EXPECT_TRUE(fs::is_symlink(".krz-pair-savegame.001"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(".krz-pair-savegame.001")));
+    EXPECT_TRUE(fs::is_symlink(".krz-bad-pair-savegame.001"));
     expect_outside_untouched();
 }
 

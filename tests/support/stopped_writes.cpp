@@ -18,7 +18,8 @@ int steps_left = 0;
 Stop stop_kind = Stop::kill;
 bool reached = false;
 
-void stop_at_step(std::string_view, const std::string& name) {
+void stop_at_step(std::string_view step, const std::string& name) {
+    if (step == "lock") return;  // changes nothing on the disk
     if (--steps_left != 0) return;
     reached = true;
     if (stop_kind == Stop::kill) _exit(reached_status);
