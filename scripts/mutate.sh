@@ -14,7 +14,7 @@
 # JOBS limits the parallel build and test jobs (default: all cores); TIMEOUT is
 # each test's limit in seconds (default 300).
 # Exit status: 0 when every change was caught or is marked as changing no
-# behaviour; 1 when one survived or did not build; 2 when one was not found.
+# behaviour; 1 when one survived or did not compile; 2 when one was not found.
 #
 # Table: tab-separated columns name, file, text, replacement, rule broken,
 # and an optional sixth column: the reason the change alters no behaviour
@@ -88,7 +88,14 @@ main() {
     if ! apply "$src/$file" "$text" "$replacement" "$scratch/original"; then
       outcome='not found'
     elif ! cmake --build "$build" -j "$jobs" > "$scratch/mutant-build.log" 2>&1; then
-      outcome='does not build'
+      # The build runs the programs too (the content's pictures, levels and
+      # walkthroughs), so a build that compiles and then fails has caught it.
+      if grep -q -E ': (fatal )?error:' "$scratch/mutant-build.log"; then
+        outcome='does not compile'
+      else
+        outcome='caught'
+        detail="in the build: $(failed_build_step "$scratch/mutant-build.log")"
+      fi
     elif run_tests "$build" "$jobs" "$timeout" "$exclude" --stop-on-failure > "$scratch/mutant-tests.log" 2>&1; then
       if [ -n "$same" ]; then outcome='survived (no behaviour)'; else outcome='SURVIVED'; fi
     else
@@ -119,6 +126,11 @@ first_failure() {
   awk '/The following tests FAILED/ {
          getline; sub(/^[ \t]*[0-9]+ - /, ""); sub(/ \(.*$/, ""); sub(/ +# GetParam.*$/, "")
          print (length($0) > 90 ? substr($0, 1, 87) "..." : $0); exit }' "$1"
+}
+
+# failed_build_step LOG: the first target a failed build could not make.
+failed_build_step() {
+  sed -n 's/.*\*\*\* \[[^]]*: \([^]:]*\)\] Error.*/\1/p' "$1" | head -1
 }
 
 # apply FILE TEXT REPLACEMENT SAVED: replaces the one occurrence of TEXT in
@@ -165,12 +177,12 @@ report() {
     { split($2, parts, "/"); area = parts[1]; outcome = $3
       areas[area] = 1; n[area, outcome]++; total[outcome]++ }
     END {
-      printf "%-12s %7s %9s %12s %10s %15s\n", "area", "caught", "SURVIVED", "no behaviour", "not found", "does not build"
+      printf "%-12s %7s %9s %12s %10s %15s\n", "area", "caught", "SURVIVED", "no behaviour", "not found", "does not compile"
       for (area in areas)
         printf "%-12s %7d %9d %12d %10d %15d\n", area, n[area, "caught"], n[area, "SURVIVED"],
-               n[area, "survived (no behaviour)"], n[area, "not found"], n[area, "does not build"]
+               n[area, "survived (no behaviour)"], n[area, "not found"], n[area, "does not compile"]
       printf "%-12s %7d %9d %12d %10d %15d\n", "all", total["caught"], total["SURVIVED"],
-             total["survived (no behaviour)"], total["not found"], total["does not build"]
+             total["survived (no behaviour)"], total["not found"], total["does not compile"]
     }' "$results"
   local status=0
   if grep -q -P '\tSURVIVED\t' "$results"; then
@@ -179,9 +191,9 @@ report() {
     awk -F'\t' '$3 == "SURVIVED" { print "  " $1 " (" $2 ")" }' "$results"
     status=1
   fi
-  if grep -q -P '\tdoes not build\t' "$results"; then
-    echo "do not build (a change must build to be tried):"
-    awk -F'\t' '$3 == "does not build" { print "  " $1 " (" $2 ")" }' "$results"
+  if grep -q -P '\tdoes not compile\t' "$results"; then
+    echo "do not compile (a change must compile to be tried):"
+    awk -F'\t' '$3 == "does not compile" { print "  " $1 " (" $2 ")" }' "$results"
     status=1
   fi
   if grep -q -P '\tnot found\t' "$results"; then
