@@ -32,4 +32,4 @@ void program(krz::Machine& machine) { krz::game::play_episode(machine, KRZ_EPISO
 
 }  // namespace
 
-int main(int argc, char** argv) { return krz::program_main({name, title, help, true}, program, argc, argv); }
+int main(int argc, char** argv) { return krz::program_main({name, title, help, true, true}, program, argc, argv); }

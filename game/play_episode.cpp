@@ -20,6 +20,23 @@ void set_new_game(Game& game) {
     game.strength = new_game_strength;
 }
 
+void set_new_game_in_room(Game& game, int room) {
+    set_new_game(game);
+    game.room_number = room;
+    const RoomGrid grid = krz::read_room(episode_file(game, "levels"), room);
+    // The new game's place in room 55 is 5 pixels into cell (2, 2).
+    const int inset_x = new_game_tank_x - cell_x(2), inset_y = new_game_tank_y - cell_y(2);
+    if (grid.at(2, 2) == cell::empty) return;
+    for (int row = 2; row < room_rows; ++row) {
+        for (int column = 2; column < room_columns; ++column) {
+            if (grid.at(row, column) != cell::empty) continue;
+            game.tank_x = cell_x(column) + inset_x;
+            game.tank_y = cell_y(row) + inset_y;
+            return;
+        }
+    }
+}
+
 void prepare_play(Game& game) {
     game.speed = 1;
     game.tank_facing = Direction::no_tank;
@@ -36,6 +53,11 @@ void play_episode(Machine& machine, int episode) {
     // The pictures' storages are large: the state lives on the heap.
     const auto game = std::make_unique<Game>(machine, episode);
     load_pictures(game->pictures, episode);
+    if (machine.start_room != 0) {
+        set_new_game_in_room(*game, machine.start_room);
+        prepare_play(*game);
+        play(*game);
+    }
     switch (title_menu(*game)) {
     case MenuChoice::new_game: set_new_game(*game); break;
     case MenuChoice::resume: load_game(*game); break;

@@ -22,6 +22,7 @@ struct Machine {
     KeyQueue keys;
     Random random_generator;
     Driver& driver;
+    int start_room = 0;  // the game's --room N, for authors; 0 when not given
 };
 
 // Seconds since midnight, with hundredths.

@@ -84,8 +84,9 @@ ArgumentAnswer answer_arguments(const ProgramInfo& info, int argc, const char* c
 
 }  // namespace
 
-RunOutcome run_on_driver(Program program, Driver& driver, Screen* final_screen) {
+RunOutcome run_on_driver(Program program, Driver& driver, Screen* final_screen, int start_room) {
     Machine machine(driver);
+    machine.start_room = start_room;
     RunOutcome outcome;
     try {
         program(machine);
@@ -123,7 +124,7 @@ int program_main(const ProgramInfo& info, Program program, int argc, const char*
     const std::string_view program_name = info.name;
     std::unique_ptr<Driver> driver = make(program_name, arguments.window);
     if (!driver) return exit_no_driver;
-    const RunOutcome outcome = run_on_driver(program, *driver);
+    const RunOutcome outcome = run_on_driver(program, *driver, nullptr, arguments.start_room);
     if (!outcome.failure_line.empty()) driver->tell_failure(outcome.failure_line);
     if (outcome.hand_over_path.empty()) return outcome.status;
 

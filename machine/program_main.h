@@ -34,8 +34,8 @@ struct RunOutcome {
 // return to system", a key wait) and to standard error. When final_screen
 // is given it receives the screen as the program left it (for tests). A
 // program that ended itself then gives the display back to the console: the
-// driver is shut down in mode 0.
-RunOutcome run_on_driver(Program program, Driver& driver, struct Screen* final_screen = nullptr);
+// driver is shut down in mode 0. start_room is the game's --room.
+RunOutcome run_on_driver(Program program, Driver& driver, struct Screen* final_screen = nullptr, int start_room = 0);
 
 // main() of every program: the arguments answered (--help, --version, a bad
 // one ends it here), the driver made, run_on_driver, then exec the program

@@ -12,10 +12,10 @@
 namespace krz::test {
 namespace {
 
-int run_program_with_script(int episode, const std::string& script) {
+int run_program_with_script(int episode, const std::string& script, const std::string& arguments = "") {
     write_file("script.txt", script);
     const std::string program = std::string(KRZ_GAME_PROGRAMS) + "/krz" + std::to_string(episode);
-    const std::string command = "KRZ_SCRIPT=script.txt '" + program + "' >/dev/null 2>&1";
+    const std::string command = "KRZ_SCRIPT=script.txt '" + program + "' " + arguments + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -42,6 +42,31 @@ TEST_P(ProgramTest, PlaysItsOwnEpisode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Episodes, ProgramTest, ::testing::Values(1, 2, 3));
+
+TEST(ProgramRoom, ANewGameStartsAtOnceInTheRoomNamed) {
+    struct Case {
+        std::initializer_list<CellCode> cells;
+        std::string tank_y, tank_x;
+    };
+    // No title: the script starts at the room's entry wait, and its key and
+    // one poll bring the first read of tick 1. Room 45's cell (2, 2), then the
+    // first empty cell row by row within the edge rows and columns.
+    const Case cases[] = {
+        {{}, "70", "75"},
+        {{{2, 2, 1}}, "70", "125"},
+        {{{2, 2, 1}, {2, 3, 14}, {2, 4, 6}}, "70", "225"},
+        {{{2, 2, 1}, {2, 3, 1}, {2, 4, 1}, {2, 5, 1}, {2, 6, 1}, {2, 7, 1}, {2, 8, 1}, {2, 9, 1}, {2, 10, 1}, {2, 11, 1}},
+         "120", "75"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir scratch;
+        write_game_pictures(1);
+        write_game_room(1, 45, c.cells);
+        EXPECT_EQ(run_program_with_script(1, key_line("space") + wait_polls(1) + quit_and_answer("y"), "--room 45"),
+                  exit_ended);
+        EXPECT_EQ(saved_lines(1), (std::vector<std::string>{"45", c.tank_y, c.tank_x, "1", "1", "1", "1", "123"}));
+    }
+}
 
 }  // namespace
 }  // namespace krz::test

@@ -11,7 +11,7 @@
 namespace krz {
 namespace {
 
-constexpr ProgramInfo game{"krz2", "Korvanth: episode 2", "Usage: krz2\nkeys\n", true};
+constexpr ProgramInfo game{"krz2", "Korvanth: episode 2", "Usage: krz2\nkeys\n", true, true};
 constexpr ProgramInfo editor{"krzedit", "Korvanth editor", "Usage: krzedit\n", false};
 
 struct Answer {
@@ -79,6 +79,44 @@ TEST(ProgramArguments, AnythingElseIsRefusedInOneLineNamingIt) {
         EXPECT_EQ(refused.errors, c.line);
         EXPECT_EQ(refused.out, "") << c.argument;
     }
+}
+
+TEST(ProgramArguments, RoomNamesARoomFrom1To100ForTheGameAlone) {
+    struct Case {
+        std::vector<const char*> arguments;
+        int start_room;  // 0: refused
+    };
+    const Case cases[] = {
+        {{"--room", "1"}, 1},
+        {{"--room", "100"}, 100},
+        {{"--room", "045"}, 45},
+        {{"--room", "12", "--fullscreen"}, 12},
+        {{"--room", "3", "--room", "7"}, 7},
+        {{"--room", "0"}, 0},
+        {{"--room", "101"}, 0},
+        {{"--room", "-5"}, 0},
+        {{"--room", "12a"}, 0},
+        {{"--room", ""}, 0},
+        {{"--room", "--help"}, 0},
+        {{"--room"}, 0},
+    };
+    for (const Case& c : cases) {
+        const Answer given = answer(game, c.arguments);
+        const std::string shown = std::string(c.arguments.back());
+        EXPECT_EQ(given.answer.run, c.start_room != 0) << shown;
+        EXPECT_EQ(given.answer.start_room, c.start_room) << shown;
+        if (c.start_room == 0) {
+            EXPECT_EQ(given.answer.status, exit_bad_argument) << shown;
+            EXPECT_EQ(given.errors.rfind("krz2: --room takes a room from 1 to 100, not \"", 0), 0u) << given.errors;
+        }
+    }
+    EXPECT_EQ(answer(game, {}).answer.start_room, 0);
+    EXPECT_EQ(answer(game, {"--room", "7\n"}).errors,
+              "krz2: --room takes a room from 1 to 100, not \"7?\" (see krz2 --help)\n");
+    // The editor takes no room.
+    EXPECT_EQ(answer(editor, {"--room", "5"}).errors, "krzedit: unknown argument \"--room\" (see krzedit --help)\n");
+    EXPECT_NE(answer(game, {"--help"}).out.find("  --room N "), std::string::npos);
+    EXPECT_EQ(answer(editor, {"--help"}).out.find("--room"), std::string::npos);
 }
 
 }  // namespace
