@@ -424,6 +424,31 @@ Traced trace_run(const Scratch& scratch, const CrashPrograms& programs, Launch l
 
 void count_leftovers(CaseCounts& counts, const fs::path& folder) { counts.leftovers += our_names(folder); }
 
+// What a crash state left, as counted.
+enum class Outcome { whole, mixed, lost, torn };
+
+void tally(CaseCounts& counts, Outcome outcome) {
+    ++counts.rounds;
+    switch (outcome) {
+    case Outcome::whole: ++counts.whole; break;
+    case Outcome::mixed: ++counts.mixed; break;
+    case Outcome::lost: ++counts.lost; break;
+    case Outcome::torn: ++counts.torn; break;
+    }
+}
+
+// A pair after a crash: the old one counts as lost once the save had
+// finished.
+Outcome pair_outcome(PairVerdict verdict, bool finished) {
+    switch (verdict) {
+    case PairVerdict::whole_new: return Outcome::whole;
+    case PairVerdict::whole_old: return finished ? Outcome::lost : Outcome::whole;
+    case PairVerdict::mixed: return Outcome::mixed;
+    case PairVerdict::torn: break;
+    }
+    return Outcome::torn;
+}
+
 }  // namespace
 
 std::string counts_line(const CaseCounts& c) {
@@ -633,21 +658,14 @@ CaseCounts power_loss_game_save(const CrashPrograms& programs, int states, std::
             traced.before, traced.steps, static_cast<std::size_t>(states), seed, [&](const CrashState& state) {
                 lay_out(state, folder);
                 const Ended resumed = run(scratch, {programs.krz1, folder, resume_game() + wait_polls(4)});
-                ++counts.rounds;
                 const PairVerdict verdict = judge_pair(pair_in(folder), {saved}, save.old);
-                const bool finished = state.after_steps == traced.steps.size();
-                if (verdict == PairVerdict::whole_new || (verdict == PairVerdict::whole_old && !finished)) {
-                    ++counts.whole;
+                const Outcome outcome = pair_outcome(verdict, state.after_steps == traced.steps.size());
+                tally(counts, outcome);
+                if (outcome == Outcome::whole) {
                     // Without a saved game, the resume is refused ("File not found").
                     const bool slot = verdict == PairVerdict::whole_new || save.old.savegame;
                     expect_status(counts, resumed, slot ? exit_script_ended : exit_failed,
                                   "resuming after step " + std::to_string(state.after_steps));
-                } else if (verdict == PairVerdict::whole_old) {
-                    ++counts.lost;
-                } else if (verdict == PairVerdict::mixed) {
-                    ++counts.mixed;
-                } else {
-                    ++counts.torn;
                 }
                 count_leftovers(counts, folder);
             });
@@ -671,19 +689,20 @@ CaseCounts power_loss_room_save(const CrashPrograms& programs, int states, std::
                          [&](const CrashState& state) {
                              lay_out(state, folder);
                              const Ended opened = run(scratch, {programs.krzedit, folder, open_room_editor()});
-                             ++counts.rounds;
                              const auto level = file_bytes(folder / "levels.001");
                              const bool finished = state.after_steps == traced.steps.size();
+                             Outcome outcome = Outcome::torn;
                              if (level && (*level == saved || (*level == original && !finished))) {
-                                 ++counts.whole;
+                                 outcome = Outcome::whole;
+                             } else if (level && *level == original) {
+                                 outcome = Outcome::lost;
+                             } else if (level && rest_unchanged(*level, original, {room_a})) {
+                                 outcome = Outcome::mixed;
+                             }
+                             tally(counts, outcome);
+                             if (outcome == Outcome::whole) {
                                  expect_status(counts, opened, exit_script_ended,
                                                "opening after step " + std::to_string(state.after_steps));
-                             } else if (level && *level == original) {
-                                 ++counts.lost;
-                             } else if (level && rest_unchanged(*level, original, {room_a})) {
-                                 ++counts.mixed;
-                             } else {
-                                 ++counts.torn;
                              }
                              count_leftovers(counts, folder);
                          });
@@ -705,18 +724,14 @@ CaseCounts power_loss_launcher(const CrashPrograms& programs, int states, std::u
         traced.before, traced.steps, static_cast<std::size_t>(states), seed, [&](const CrashState& state) {
             lay_out(state, home);
             const Ended started = run(scratch, launcher_start(tree, home, resume_game() + wait_polls(4)));
-            ++counts.rounds;
             const bool finished = state.after_steps == traced.steps.size();
             const int copies = judge_copies(tree, player_folder(home));
             const PairVerdict verdict = judge_pair(pair_in(player_folder(home)), {saved}, Pair{});
-            if (copies == 2 || verdict == PairVerdict::torn) {
-                ++counts.torn;
-            } else if (verdict == PairVerdict::mixed) {
-                ++counts.mixed;
-            } else if (copies == 1 || (verdict == PairVerdict::whole_old && finished)) {
-                ++counts.lost;
-            } else {
-                ++counts.whole;
+            Outcome outcome = pair_outcome(verdict, finished);
+            if (copies == 2) outcome = Outcome::torn;
+            if (copies == 1 && outcome == Outcome::whole) outcome = Outcome::lost;
+            tally(counts, outcome);
+            if (outcome == Outcome::whole) {
                 // Without a saved game the resume is refused as the title's choice 2 is.
                 expect_status(counts, started, verdict == PairVerdict::whole_new ? exit_script_ended : exit_failed,
                               "starting after step " + std::to_string(state.after_steps));

@@ -198,56 +198,35 @@ void record_name_change(char kind, int dirfd1, const char* from, int dirfd2, con
 
 extern "C" {
 
+// The mode argument of an open, there only when the open may create.
+#define KRZ_MODE_ARGUMENT(mode, flags)                      \
+    mode_t mode = 0;                                        \
+    if (((flags) & (O_CREAT | O_TMPFILE)) != 0) {           \
+        va_list arguments;                                  \
+        va_start(arguments, flags);                         \
+        mode = static_cast<mode_t>(va_arg(arguments, int)); \
+        va_end(arguments);                                  \
+    }
+
 int open(const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
-        va_list args;
-        va_start(args, flags);
-        mode = static_cast<mode_t>(va_arg(args, int));
-        va_end(args);
-    }
-    return traced_open(AT_FDCWD, path, flags, mode, open_at_through);
-}
-int open64(const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
-        va_list args;
-        va_start(args, flags);
-        mode = static_cast<mode_t>(va_arg(args, int));
-        va_end(args);
-    }
+    KRZ_MODE_ARGUMENT(mode, flags)
     return traced_open(AT_FDCWD, path, flags, mode, open_at_through);
 }
 int openat(int dirfd, const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
-        va_list args;
-        va_start(args, flags);
-        mode = static_cast<mode_t>(va_arg(args, int));
-        va_end(args);
-    }
-    return traced_open(dirfd, path, flags, mode, open_at_through);
-}
-int openat64(int dirfd, const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
-        va_list args;
-        va_start(args, flags);
-        mode = static_cast<mode_t>(va_arg(args, int));
-        va_end(args);
-    }
+    KRZ_MODE_ARGUMENT(mode, flags)
     return traced_open(dirfd, path, flags, mode, open_at_through);
 }
 int __open_2(const char* path, int flags) { return traced_open(AT_FDCWD, path, flags, 0, open_at_through); }
-int __open64_2(const char* path, int flags) { return traced_open(AT_FDCWD, path, flags, 0, open_at_through); }
 int __openat_2(int dirfd, const char* path, int flags) { return traced_open(dirfd, path, flags, 0, open_at_through); }
-int __openat64_2(int dirfd, const char* path, int flags) { return traced_open(dirfd, path, flags, 0, open_at_through); }
 int creat(const char* path, mode_t mode) {
     return traced_open(AT_FDCWD, path, O_CREAT | O_WRONLY | O_TRUNC, mode, open_at_through);
 }
-int creat64(const char* path, mode_t mode) {
-    return traced_open(AT_FDCWD, path, O_CREAT | O_WRONLY | O_TRUNC, mode, open_at_through);
-}
+// On this system the 64-bit names are the same calls.
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
+int openat64(int dirfd, const char* path, int flags, ...) __attribute__((alias("openat")));
+int __open64_2(const char* path, int flags) __attribute__((alias("__open_2")));
+int __openat64_2(int dirfd, const char* path, int flags) __attribute__((alias("__openat_2")));
+int creat64(const char* path, mode_t mode) __attribute__((alias("creat")));
 
 int close(int fd) {
     static auto real = next<int (*)(int)>("close");
@@ -283,19 +262,7 @@ int fcntl(int fd, int command, ...) {
     if ((command == F_DUPFD || command == F_DUPFD_CLOEXEC) && result >= 0) remember(result, traced_inode(fd));
     return result;
 }
-int fcntl64(int fd, int command, ...) {
-    static auto real = [] {
-        auto f = next<int (*)(int, int, ...)>("fcntl64");
-        return f != nullptr ? f : next<int (*)(int, int, ...)>("fcntl");
-    }();
-    va_list args;
-    va_start(args, command);
-    void* argument = va_arg(args, void*);
-    va_end(args);
-    const int result = real(fd, command, argument);
-    if ((command == F_DUPFD || command == F_DUPFD_CLOEXEC) && result >= 0) remember(result, traced_inode(fd));
-    return result;
-}
+int fcntl64(int fd, int command, ...) __attribute__((alias("fcntl")));
 
 ssize_t write(int fd, const void* bytes, size_t length) {
     static auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
@@ -314,12 +281,7 @@ ssize_t pwrite(int fd, const void* bytes, size_t length, off_t offset) {
     record_write(fd, bytes, written, offset);
     return written;
 }
-ssize_t pwrite64(int fd, const void* bytes, size_t length, off_t offset) {
-    static auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64");
-    const ssize_t written = real(fd, bytes, length, offset);
-    record_write(fd, bytes, written, offset);
-    return written;
-}
+ssize_t pwrite64(int fd, const void* bytes, size_t length, off_t offset) __attribute__((alias("pwrite")));
 
 int ftruncate(int fd, off_t length) {
     static auto real = next<int (*)(int, off_t)>("ftruncate");
@@ -328,13 +290,7 @@ int ftruncate(int fd, off_t length) {
         emit_line("T " + number(traced_inode(fd)) + " " + number(static_cast<unsigned long long>(length)) + "\n");
     return result;
 }
-int ftruncate64(int fd, off_t length) {
-    static auto real = next<int (*)(int, off_t)>("ftruncate64");
-    const int result = real(fd, length);
-    if (result == 0 && traced_inode(fd) != 0)
-        emit_line("T " + number(traced_inode(fd)) + " " + number(static_cast<unsigned long long>(length)) + "\n");
-    return result;
-}
+int ftruncate64(int fd, off_t length) __attribute__((alias("ftruncate")));
 
 int fsync(int fd) {
     static auto real = next<int (*)(int)>("fsync");
