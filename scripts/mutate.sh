@@ -39,7 +39,7 @@ main() {
   shift $((OPTIND - 1))
   pattern=${1:-}
   local jobs=${JOBS:-$(nproc)} timeout=${TIMEOUT:-300}
-  local table
+  # Global, for the clean-up at exit.
   table=$(mktemp)
   # Read now: later edits of the table do not change this run.
   grep -v -e '^#' -e '^[[:space:]]*$' "$repo/scripts/mutations.tsv" > "$table"
