@@ -40,13 +40,12 @@ main() {
   pattern=${1:-}
   local jobs=${JOBS:-$(nproc)} timeout=${TIMEOUT:-300}
   # Global, for the clean-up at exit.
-  table=$(mktemp)
-  # Read now: later edits of the table do not change this run.
-  grep -v -e '^#' -e '^[[:space:]]*$' "$repo/scripts/mutations.tsv" > "$table"
-
   scratch=$(mktemp -d /tmp/krz-mutate.XXXXXX)
-  if [ "$keep" = 0 ]; then trap 'rm -rf "$scratch" "$table"' EXIT; fi
+  if [ "$keep" = 0 ]; then trap 'rm -rf "$scratch"' EXIT; fi
   echo "scratch folder: $scratch"
+  # Read now: later edits of the table do not change this run.
+  local table=$scratch/mutations.tsv
+  grep -v -e '^#' -e '^[[:space:]]*$' "$repo/scripts/mutations.tsv" > "$table"
   local src=$scratch/src build=$scratch/build
   local sha
   sha=$(git -C "$repo" rev-parse "$commit")
