@@ -16,7 +16,7 @@
 import { launch, openPage, serve } from './harness.mjs';
 import {
   blackShare, canvasPicture, changedFrom, check, failures, fakeGamepad, folderFile, padButtons, plugInPad,
-  pressPadButton, screenWhen, settledScreen,
+  pressPadButton, screenWhen, settledScreen, runCase,
 } from './playing.mjs';
 
 const [testCase, site] = process.argv.slice(2);
@@ -152,17 +152,4 @@ async function ends() {
 }
 
 const cases = { controller, ends };
-if (!cases[testCase]) {
-  console.error(`no test case "${testCase}": ${Object.keys(cases).join(', ')}`);
-  process.exit(2);
-}
-try {
-  await cases[testCase]();
-} catch (error) {
-  failures.push(error.stack);
-}
-if (failures.length > 0) {
-  console.error(failures.join('\n'));
-  process.exit(1);
-}
-console.log(`${testCase}: passed`);
+await runCase(cases, testCase);

@@ -24,7 +24,7 @@ import { join } from 'node:path';
 import { launch, openPage, serve, waitForStatus } from './harness.mjs';
 import {
   blackShare, canvasPicture, changedFrom, check, failures, fakeGamepad, folderFile, newGameStanding, openEpisode,
-  padButtons, plugInPad, pressPadButton, quitSaving, screenWhen, settledScreen,
+  padButtons, plugInPad, pressPadButton, quitSaving, screenWhen, settledScreen, runCase,
 } from './playing.mjs';
 
 const [testCase, site] = process.argv.slice(2);
@@ -368,17 +368,4 @@ async function parts() {
 }
 
 const cases = { offline, savefile, csp, touch, gamepad, layout, parts };
-if (!cases[testCase]) {
-  console.error(`no test case "${testCase}": ${Object.keys(cases).join(', ')}`);
-  process.exit(2);
-}
-try {
-  await cases[testCase]();
-} catch (error) {
-  failures.push(error.stack);
-}
-if (failures.length > 0) {
-  console.error(failures.join('\n'));
-  process.exit(1);
-}
-console.log(`${testCase}: passed`);
+await runCase(cases, testCase);

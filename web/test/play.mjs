@@ -33,7 +33,7 @@ import { join } from 'node:path';
 import { decodePng, launch, openPage, rgbOf, serve } from './harness.mjs';
 import {
   canvasPicture, changedFrom, check, failures, folderFile, likeness, newGameStanding,
-  openEpisode, pause, pressAtOnce, quitRefused, quitSaving, screenWhen, settledScreen, storedFiles,
+  openEpisode, pause, pressAtOnce, quitRefused, quitSaving, screenWhen, settledScreen, storedFiles, runCase,
 } from './playing.mjs';
 
 const [testCase, site, nativeProgram, playFolder] = process.argv.slice(2);
@@ -523,20 +523,5 @@ async function bad(server) {
 }
 
 const cases = { keys, keystrokes, hidden, crisp, saves, tabs, quota, noidb, stray, slowidb, bad };
-if (!cases[testCase]) {
-  console.error(`no test case "${testCase}": ${Object.keys(cases).join(', ')}`);
-  process.exit(2);
-}
-const server = await serve(site);
-try {
-  await cases[testCase](server);
-} catch (error) {
-  failures.push(error.stack);
-} finally {
-  await server.close();
-}
-if (failures.length > 0) {
-  console.error(failures.join('\n'));
-  process.exit(1);
-}
-console.log(`${testCase}: passed`);
+// The server ends with the process.
+await runCase(cases, testCase, await serve(site));

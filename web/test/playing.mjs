@@ -12,6 +12,27 @@ export const check = (ok, text) => {
 };
 export const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
+// Runs the named case of a browser test program (each given the arguments),
+// then ends the process: 2 for no such case, 1 with the failures gathered,
+// else 0 with a line saying it passed.
+export async function runCase(cases, testCase, ...args) {
+  if (!cases[testCase]) {
+    console.error(`no test case "${testCase}": ${Object.keys(cases).join(', ')}`);
+    process.exit(2);
+  }
+  try {
+    await cases[testCase](...args);
+  } catch (error) {
+    failures.push(error.stack);
+  }
+  if (failures.length > 0) {
+    console.error(failures.join('\n'));
+    process.exit(1);
+  }
+  console.log(`${testCase}: passed`);
+  process.exit(0);
+}
+
 // The share of pixels two pictures of one size have alike (0 for different sizes).
 export function likeness(a, b) {
   if (a.width !== b.width || a.height !== b.height) return 0;
