@@ -25,12 +25,6 @@ constexpr std::string_view common_options =
     "In the window: Alt+Enter toggles full screen, F12 writes a screenshot into\n"
     "the current folder. The program works on the files of the current folder.\n";
 
-}  // namespace
-
-std::string_view version_text() { return KRZ_VERSION; }
-
-namespace {
-
 // An argument as a message shows it: control characters as "?".
 std::string shown_argument(std::string_view argument) {
     std::string shown(argument);
@@ -38,15 +32,6 @@ std::string shown_argument(std::string_view argument) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     return shown;
 }
-
-}  // namespace
-
-void refuse_argument(std::ostream& errors, std::string_view program_name, std::string_view argument) {
-    errors << program_name << ": unknown argument \"" << shown_argument(argument) << "\" (see " << program_name
-           << " --help)\n";
-}
-
-namespace {
 
 // The room of "--room N": digits alone, 1 to 100; 0 for anything else.
 int room_named(std::string_view text) {
@@ -60,6 +45,13 @@ int room_named(std::string_view text) {
 }
 
 }  // namespace
+
+std::string_view version_text() { return KRZ_VERSION; }
+
+void refuse_argument(std::ostream& errors, std::string_view program_name, std::string_view argument) {
+    errors << program_name << ": unknown argument \"" << shown_argument(argument) << "\" (see " << program_name
+           << " --help)\n";
+}
 
 ArgumentAnswer no_arguments(const ProgramInfo& info) {
     ArgumentAnswer answer;
