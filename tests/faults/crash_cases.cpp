@@ -400,6 +400,30 @@ Pair marked_pair(long n) {
 
 // ---- power loss ----
 
+// The dynamic loader splits LD_PRELOAD at blanks and colons, so a library in
+// a folder whose path holds one (a checkout in "My Projects") is preloaded
+// from a copy in a fresh folder of /tmp, made once and removed at exit.
+fs::path preloadable(const fs::path& library) {
+    const std::string path = library.string();
+    if (path.find_first_of(" :") == std::string::npos) return library;
+    struct Copy {
+        fs::path folder, file;
+        explicit Copy(const fs::path& from) {
+            char name[] = "/tmp/krz-trace-XXXXXX";
+            if (::mkdtemp(name) == nullptr) throw std::runtime_error("no folder for the trace library in /tmp");
+            folder = name;
+            file = folder / from.filename();
+            fs::copy_file(from, file);
+        }
+        ~Copy() {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+    };
+    static const Copy copy(library);
+    return copy.file;
+}
+
 struct Traced {
     Snapshot before;
     std::vector<TracedStep> steps;
@@ -412,7 +436,7 @@ Traced trace_run(const Scratch& scratch, const CrashPrograms& programs, Launch l
     const fs::path trace = scratch.side("trace");
     std::error_code ignored;
     fs::remove(trace, ignored);
-    launch.environment.push_back({"LD_PRELOAD", programs.trace_library.string()});
+    launch.environment.push_back({"LD_PRELOAD", preloadable(programs.trace_library).string()});
     launch.environment.push_back({"KRZ_TRACE_ROOT", fs::canonical(root).string()});
     launch.environment.push_back({"KRZ_TRACE_FILE", trace.string()});
     // A sanitizer runtime would rather come first; the trace library needs none.
